@@ -9,6 +9,9 @@ class Database;
 
 // The entries of the main window's selection lists; the code or id is always the entry's first token.
 
+// The code or id of a list entry: its first space-separated token.
+QString codigoEntrada(const QString& entrada);
+
 // Company names in query order; `ids` receives the id at each position.
 QStringList entradasEmpresas(store::Database& db, QList<qint64>* ids = nullptr);
 // "codcentro - nomcentro" of a company's centres, ordered by code.
