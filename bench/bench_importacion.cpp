@@ -1,6 +1,9 @@
 // Times the import of a payroll office's spreadsheet: the preview and the one-transaction apply of 200 workers
 // in 5 centres (with 6 bad rows), the preview of the same file once imported, and the same for 5,000 workers.
 // Usage: bench_importacion [ROUNDS]  (3 by default); prints the best round of each step in milliseconds.
+// For the large files, measured under `/usr/bin/time -v` so that the peak memory is the reading's own:
+//   bench_importacion --escribir N FICHERO [--sin-nombre]  writes N rows (new workers without a name with the flag)
+//   bench_importacion --vista FICHERO | --importar FICHERO   previews it, or previews and imports it, once
 #include "data/TMD.h"
 #include "masterdata/Exportacion.h"
 #include "masterdata/Importacion.h"
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -51,11 +55,53 @@ void medir(int trabajadores, int rondas)
                 mejor.exportar);
 }
 
+QByteArray sinNombre(int filas)
+{
+    QByteArray out = "trabajador_nif;trabajador_nss\r\n";
+    for (int i = 0; i < filas; ++i)
+        out += fixture::nif(10000000 + i).toLatin1() + ";281234567840\r\n";
+    return out;
+}
+
+int grande(const QString& modo, const QString& ruta, const QStringList& resto)
+{
+    if (modo == QStringLiteral("--escribir")) {
+        const int filas = resto.value(0).toInt();
+        QFile f(resto.value(1));
+        if (filas <= 0 || !f.open(QIODevice::WriteOnly))
+            return 2;
+        f.write(resto.contains(QStringLiteral("--sin-nombre")) ? sinNombre(filas)
+                                                               : fixture::ficheroImportacion(filas, false));
+        return 0;
+    }
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    QTemporaryDir dir;
+    TMD md(QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")));
+    store::Database& db = md.Quorvel();
+    QElapsedTimer reloj;
+    reloj.start();
+    const importacion::Vista vista = importacion::preparar(db, f.readAll());
+    f.close();
+    std::printf("vista previa %.0f ms: %d filas, %d rechazadas%s\n", reloj.nsecsElapsed() / 1e6, vista.totales.filas,
+                vista.totales.filasRechazadas, qPrintable(vista.error));
+    if (modo == QStringLiteral("--importar")) {
+        reloj.restart();
+        const importacion::Totales t = importacion::aplicar(db, vista, true);
+        std::printf("importar %.0f ms: %d trabajadores nuevos\n", reloj.nsecsElapsed() / 1e6, t.trabajadoresNuevos);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first().startsWith(QStringLiteral("--")))
+        return grande(args.first(), args.value(1), args.mid(1));
     const int rondas = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     medir(200, rondas);
     medir(5000, rondas);

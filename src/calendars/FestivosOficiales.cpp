@@ -1,8 +1,8 @@
 #include "calendars/FestivosOficiales.h"
 
+#include "base/LectorCsv.h"
 #include "calendars/Festivos.h"
 #include "calendars/GestionCalendarios.h"
-#include "calendars/LectorCsv.h"
 #include "data/RutaDatos.h"
 #include "store/Database.h"
 
@@ -100,7 +100,7 @@ void Tabla::leer(const QString& ruta, bool usuario)
     const QByteArray datos = f.readAll();
     std::vector<csv::Fila> filas;
     try {
-        filas = csv::leer(datos, csv::separadorProbable(datos));
+        filas = csv::leer(datos).filas;
     } catch (const csv::ErrorCsv& e) {
         throw ErrorTabla(nombre + QStringLiteral(", ") + e.message());
     }

@@ -1,7 +1,7 @@
 #include "calendars/FicheroFestivos.h"
 
+#include "base/LectorCsv.h"
 #include "calendars/Festivos.h"
-#include "calendars/LectorCsv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,7 +156,7 @@ Lectura leerCsv(const QByteArray& datos, int anio, int tipo)
 {
     std::vector<csv::Fila> filas;
     try {
-        filas = csv::leer(datos, csv::separadorProbable(datos));
+        filas = csv::leer(datos).filas;
     } catch (const csv::ErrorCsv& e) {
         throw ErrorFichero(e.message());
     }

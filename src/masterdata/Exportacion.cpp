@@ -1,5 +1,6 @@
 #include "masterdata/Exportacion.h"
 
+#include "base/LectorCsv.h"
 #include "masterdata/Importacion.h"
 #include "store/Database.h"
 #include "store/Espanol.h"
@@ -10,9 +11,11 @@ namespace exportacion {
 
 namespace {
 
-// Quoted only when the spreadsheet needs it: a separator, a quote, a line break or edge spaces.
-QString campo(const QString& valor)
+// Quoted only when the spreadsheet needs it: a separator, a quote, a line break or edge spaces. A value a
+// spreadsheet would run as a formula is written as text.
+QString campo(const QString& dato)
 {
+    const QString valor = csv::comoTexto(dato);
     const bool comillas = valor.contains(u';') || valor.contains(u'"') || valor.contains(u'\n') ||
                           valor.contains(u'\r') ||
                           (!valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace()));

@@ -1,9 +1,11 @@
-#include "masterdata/Importacion.h"
+#include "masterdata/ImportacionFilas.h"
 
 #include "masterdata/Identificadores.h"
 #include "masterdata/Maestros.h"
 #include "store/Database.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -14,73 +16,6 @@
 namespace importacion {
 
 namespace {
-
-struct Definicion
-{
-    const char* nombre;
-    const char* rotulo; // how a message names it
-    int ancho;          // the most characters the editors take; 0 when they fix none
-    bool mayusculas;    // the editors turn its letters into capitals
-};
-
-// The widths are the editors' limits; a centre name is entered with 20 characters of the 25 the field has.
-const std::array<Definicion, kNumColumnas> kDefiniciones = {{
-    {"empresa_cif", "el CIF de la empresa", 20, true},
-    {"empresa_nombre", "el nombre de la empresa", 0, true},
-    {"empresa_ccc", "el CCC de la empresa", 30, true},
-    {"centro_codigo", "el código del centro", 2, true},
-    {"centro_nombre", "el nombre del centro", 20, true},
-    {"centro_email", "el correo del centro", 80, false},
-    {"centro_domicilio", "el domicilio del centro", 35, false},
-    {"centro_poblacion", "la población del centro", 35, false},
-    {"centro_cp", "el código postal", 5, false},
-    {"centro_telefono", "el teléfono del centro", 20, false},
-    {"trabajador_nif", "el NIF del trabajador", 20, true},
-    {"trabajador_nombre", "el nombre del trabajador", 100, true},
-    {"trabajador_nss", "el NSS del trabajador", 20, true},
-    {"tipo_jornada", "el tipo de jornada", 2, true},
-    {"contrato", "el contrato", 30, false},
-    {"trabajador_telefono", "el teléfono del trabajador", 20, false},
-    {"trabajador_email", "el correo del trabajador", 20, false},
-    {"trabajador_alias", "el alias del trabajador", 30, true},
-}};
-
-QString rotulo(int c)
-{
-    return QString::fromUtf8(kDefiniciones[c].rotulo);
-}
-
-QString capitalizar(QString texto)
-{
-    if (!texto.isEmpty())
-        texto[0] = texto[0].toUpper();
-    return texto;
-}
-
-bool esDeEmpresa(int c)
-{
-    return c <= EmpresaCcc;
-}
-bool esDeCentro(int c)
-{
-    return c >= CentroCodigo && c <= CentroTelefono;
-}
-bool esDeTrabajador(int c)
-{
-    return c >= TrabajadorNif;
-}
-
-using Valores = std::array<QString, kNumColumnas>;
-
-struct Fila
-{
-    int numero = 0;
-    Valores v;
-    QStringList motivos; // empty while the row is accepted
-    QStringList avisos;
-    QString claveEmpresa, claveCentro, claveTrabajador;
-    bool tieneEmpresa = false, tieneCentro = false, tieneTrabajador = false;
-};
 
 struct OpEmpresa
 {
@@ -139,143 +74,6 @@ Existentes leerExistentes(store::Database& db)
     return e;
 }
 
-QString plegar(const QString& texto)
-{
-    const QString d = texto.normalized(QString::NormalizationForm_D);
-    QString out;
-    for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out;
-}
-
-// "C" or "P" from what a payroll program writes: the letter, "Completa", "Tiempo parcial"…; empty when neither.
-QString tipoJornada(const QString& valor)
-{
-    QString letras;
-    for (QChar c : plegar(valor).toUpper())
-        if (c.isLetter())
-            letras += c;
-    if (letras == QStringLiteral("C") || letras.contains(QStringLiteral("COMPLET")))
-        return QStringLiteral("C");
-    if (letras == QStringLiteral("P") || letras.contains(QStringLiteral("PARCIAL")))
-        return QStringLiteral("P");
-    return {};
-}
-
-bool codigoValido(const QString& codigo)
-{
-    if (codigo.isEmpty() || codigo.size() > 2)
-        return false;
-    for (QChar c : codigo)
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return false;
-    return true;
-}
-
-// Checks one row on its own and fills its keys; the rules that need other rows come later.
-void revisarFila(Fila& f)
-{
-    for (int c = 0; c < kNumColumnas; ++c) {
-        QString& v = f.v[c];
-        v = v.trimmed();
-        if (kDefiniciones[c].mayusculas)
-            v = maestros::mayusculas(v);
-        if (v.isEmpty())
-            continue;
-        f.tieneEmpresa = f.tieneEmpresa || esDeEmpresa(c);
-        f.tieneCentro = f.tieneCentro || esDeCentro(c);
-        f.tieneTrabajador = f.tieneTrabajador || esDeTrabajador(c);
-    }
-    // New identifiers are stored in the compact form they are compared in.
-    f.v[EmpresaCif] = identificadores::compactar(f.v[EmpresaCif]);
-    f.v[TrabajadorNif] = identificadores::compactar(f.v[TrabajadorNif]);
-    // A spreadsheet drops the leading zero of a postal code such as 08001.
-    QString& cp = f.v[CentroCp];
-    if (const QString noNumero = maestros::textoCpNoNumero(cp); !noNumero.isEmpty())
-        f.motivos << noNumero;
-    else if (cp.size() == 4)
-        cp.prepend(u'0');
-    if (!f.v[TipoJornada].isEmpty()) {
-        const QString tipo = tipoJornada(f.v[TipoJornada]);
-        if (tipo.isEmpty())
-            f.motivos << QStringLiteral("El tipo de jornada «%1» debe ser C (tiempo completo) o P (tiempo parcial)")
-                             .arg(f.v[TipoJornada]);
-        f.v[TipoJornada] = tipo;
-    }
-    for (int c = 0; c < kNumColumnas; ++c) {
-        const int ancho = kDefiniciones[c].ancho;
-        if (ancho > 0 && f.v[c].size() > ancho && c != TipoJornada)
-            f.motivos << QStringLiteral("%1 tiene %2 caracteres y caben %3: «%4»")
-                             .arg(capitalizar(rotulo(c)), QString::number(f.v[c].size()), QString::number(ancho),
-                                  f.v[c]);
-    }
-    if ((f.tieneEmpresa || f.tieneCentro) && f.v[EmpresaCif].isEmpty())
-        f.motivos << QStringLiteral("Falta el CIF de la empresa");
-    if (f.tieneCentro && f.v[CentroCodigo].isEmpty())
-        f.motivos << QStringLiteral("Falta el código del centro");
-    else if (f.tieneCentro && !codigoValido(f.v[CentroCodigo]))
-        f.motivos
-            << QStringLiteral("El código del centro «%1» debe ser de una o dos letras o cifras").arg(f.v[CentroCodigo]);
-    if (f.tieneTrabajador && f.v[TrabajadorNif].isEmpty())
-        f.motivos << QStringLiteral("Falta el NIF del trabajador");
-    for (const QString& aviso :
-         {identificadores::avisoCif(f.v[EmpresaCif]), identificadores::avisoCcc(f.v[EmpresaCcc]),
-          identificadores::avisoNif(f.v[TrabajadorNif]), identificadores::avisoNss(f.v[TrabajadorNss])})
-        if (!aviso.isEmpty())
-            f.avisos << aviso;
-    if (f.tieneEmpresa || f.tieneCentro)
-        f.claveEmpresa = f.v[EmpresaCif];
-    if (f.tieneCentro)
-        f.claveCentro = f.claveEmpresa + u'|' + f.v[CentroCodigo];
-    if (f.tieneTrabajador)
-        f.claveTrabajador = f.v[TrabajadorNif];
-}
-
-QString listaFilas(const QList<int>& filas)
-{
-    QStringList t;
-    for (int n : filas)
-        t << QString::number(n);
-    return t.join(QStringLiteral(", "));
-}
-
-// One key given two different names in the file: which is right cannot be told, so every row of it is refused.
-void refusarNombresDistintos(std::vector<Fila>& filas, QString Fila::*clave, int columnaClave, int columna,
-                             const QString& que)
-{
-    struct Grupo
-    {
-        QString nombre;
-        QList<int> indices;
-        bool distinto = false;
-    };
-    std::map<QString, Grupo> grupos;
-    for (int i = 0; i < int(filas.size()); ++i) {
-        const Fila& f = filas[i];
-        if ((f.*clave).isEmpty() || f.v[columna].isEmpty())
-            continue;
-        Grupo& g = grupos[f.*clave];
-        if (g.indices.isEmpty())
-            g.nombre = f.v[columna];
-        else if (g.nombre != f.v[columna])
-            g.distinto = true;
-        g.indices << i;
-    }
-    for (const auto& [k, g] : grupos) {
-        if (!g.distinto)
-            continue;
-        QList<int> numeros;
-        for (int i : g.indices)
-            numeros << filas[i].numero;
-        const QString valor = filas[g.indices.first()].v[columnaClave];
-        for (int i : g.indices)
-            filas[i].motivos
-                << QStringLiteral("%1 %2 repetido con otro nombre (filas %3)").arg(que, valor, listaFilas(numeros));
-    }
-}
-
-// The later non-empty value of the file wins over the stored one. A field the editors write in capitals keeps a
 // value stored in small letters by older copies when it reads the same, so an export imported again changes nothing.
 void poner(QString& campo, const QString& valor, bool mayusculas = false)
 {
@@ -406,21 +204,29 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
         }
     }
 
-    // The editors' rules for a record as a whole: a new one needs its name.
-    auto refusarClave = [&](QString Fila::*clave, const QString& valor, const QString& motivo) {
-        for (int i = 0; i < int(p.filas.size()); ++i)
-            if (p.filas[i].motivos.isEmpty() && p.filas[i].*clave == valor)
-                refusar(i, motivo);
-    };
+    // The editors' rules for a record as a whole: a new one needs its name. The records that break them are
+    // looked up from each row, in one pass: a file of many nameless workers must not cost rows times records.
+    QHash<QString, QString> faltaEmpresa, faltaCentro, faltaTrabajador;
     for (const auto& [k, op] : p.empresas)
         if (const QString vacio = maestros::campoVacio(op.despues); !vacio.isEmpty())
-            refusarClave(&Fila::claveEmpresa, k, maestros::textoFalta(vacio));
+            faltaEmpresa.insert(k, maestros::textoFalta(vacio));
     for (const auto& [k, op] : p.centros)
         if (op.despues.nomcentro.trimmed().isEmpty())
-            refusarClave(&Fila::claveCentro, k, maestros::textoFalta(QStringLiteral("nomcentro")));
+            faltaCentro.insert(k, maestros::textoFalta(QStringLiteral("nomcentro")));
     for (const auto& [k, op] : p.trabajadores)
         if (const QString vacio = maestros::campoVacio(op.despues); !vacio.isEmpty())
-            refusarClave(&Fila::claveTrabajador, k, maestros::textoFalta(vacio));
+            faltaTrabajador.insert(k, maestros::textoFalta(vacio));
+    for (int i = 0; i < int(p.filas.size()); ++i) {
+        const Fila& f = p.filas[i];
+        if (!f.motivos.isEmpty())
+            continue;
+        if (const auto e = faltaEmpresa.constFind(f.claveEmpresa); e != faltaEmpresa.constEnd())
+            refusar(i, *e);
+        else if (const auto c = faltaCentro.constFind(f.claveCentro); c != faltaCentro.constEnd())
+            refusar(i, *c);
+        else if (const auto t = faltaTrabajador.constFind(f.claveTrabajador); t != faltaTrabajador.constEnd())
+            refusar(i, *t);
+    }
     return refusadas;
 }
 
@@ -476,10 +282,23 @@ QStringList cambiosTrabajador(const OpTrabajador& op)
     return c;
 }
 
-// Everything the writing depends on, in one text: equal texts mean equal data and equal operations.
-QString firmar(const Plan& p)
+// Hashed as it is made: the text of a large file's plan would be as large as the file again.
+struct Firma
 {
-    QStringList partes;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+
+    Firma& operator<<(const QString& parte)
+    {
+        hash.addData(parte.toUtf8());
+        hash.addData(QByteArrayView("\x1e"));
+        return *this;
+    }
+};
+
+// Everything the writing depends on, in one hash: equal hashes mean equal data and equal operations.
+QByteArray firmar(const Plan& p)
+{
+    Firma partes;
     const QChar sep = u'\x1f';
     for (const Fila& f : p.filas)
         partes << QString::number(f.numero) + sep + f.motivos.join(sep);
@@ -539,7 +358,7 @@ QString firmar(const Plan& p)
     }
     for (const auto& [k, a] : p.asignaciones)
         partes << k.first + sep + k.second + sep + QString::number(a.nueva);
-    return partes.join(u'\x1e');
+    return partes.hash.result();
 }
 
 struct Lectura
@@ -548,52 +367,21 @@ struct Lectura
     Plan plan;
 };
 
-Lectura planificar(store::Database& db, const QList<QStringList>& tabla, const QList<int>& numeros)
+Lectura planificar(store::Database& db, const QByteArray& contenido)
 {
     Lectura l;
     Vista& v = l.vista;
-    v.tabla = tabla;
-    v.numeros = numeros;
-    if (tabla.isEmpty()) {
-        v.error = QStringLiteral("El fichero está vacío.");
+    v.contenido = contenido;
+    Filas leidas = leerFilas(contenido);
+    v.codificacion = leidas.formato.codificacion;
+    v.separador = leidas.formato.separador;
+    v.desconocidas = leidas.desconocidas;
+    v.error = leidas.error;
+    if (!v.error.isEmpty())
         return l;
-    }
-    std::array<int, kNumColumnas> posicion;
-    posicion.fill(-1);
-    QHash<QString, int> porNombre;
-    for (int c = 0; c < kNumColumnas; ++c)
-        porNombre.insert(normalizarCabecera(QString::fromLatin1(kDefiniciones[c].nombre)), c);
-    const QStringList& cabecera = tabla.first();
-    for (int i = 0; i < cabecera.size(); ++i) {
-        const auto it = porNombre.constFind(normalizarCabecera(cabecera[i]));
-        if (it == porNombre.constEnd() || posicion[*it] >= 0) {
-            if (!cabecera[i].trimmed().isEmpty())
-                v.desconocidas << cabecera[i].trimmed();
-        } else {
-            posicion[*it] = i;
-        }
-    }
-    if (std::all_of(posicion.begin(), posicion.end(), [](int p) { return p < 0; })) {
-        v.error = QStringLiteral("La primera fila del fichero no nombra ninguna columna conocida (como "
-                                 "empresa_cif, centro_codigo o trabajador_nif).");
-        return l;
-    }
 
     Plan& p = l.plan;
-    for (int r = 1; r < tabla.size(); ++r) {
-        Fila f;
-        f.numero = r < numeros.size() ? numeros[r] : r + 1;
-        for (int c = 0; c < kNumColumnas; ++c)
-            if (posicion[c] >= 0 && posicion[c] < tabla[r].size())
-                f.v[c] = tabla[r][posicion[c]];
-        revisarFila(f);
-        p.filas.push_back(std::move(f));
-    }
-    refusarNombresDistintos(p.filas, &Fila::claveEmpresa, EmpresaCif, EmpresaNombre, QStringLiteral("CIF"));
-    refusarNombresDistintos(p.filas, &Fila::claveCentro, CentroCodigo, CentroNombre,
-                            QStringLiteral("Código de centro"));
-    refusarNombresDistintos(p.filas, &Fila::claveTrabajador, TrabajadorNif, TrabajadorNombre, QStringLiteral("NIF"));
-
+    p.filas = std::move(leidas.filas);
     const Existentes ex = leerExistentes(db);
     // A record refused as a whole takes its rows out, which can leave another record without them: repeat.
     while (!construir(db, ex, p).isEmpty()) {
@@ -674,55 +462,19 @@ Lectura planificar(store::Database& db, const QList<QStringList>& tabla, const Q
 
 } // namespace
 
-const QStringList& nombresColumnas()
-{
-    static const QStringList nombres = [] {
-        QStringList n;
-        for (const Definicion& d : kDefiniciones)
-            n << QString::fromLatin1(d.nombre);
-        return n;
-    }();
-    return nombres;
-}
-
-QString normalizarCabecera(const QString& cabecera)
-{
-    QString out;
-    for (QChar c : plegar(cabecera).toLower())
-        if (!c.isSpace() && c != u'_')
-            out += c;
-    return out;
-}
-
-QString textoEstado(Estado e)
-{
-    switch (e) {
-    case Estado::Alta:
-        return QStringLiteral("alta");
-    case Estado::Modificacion:
-        return QStringLiteral("modificación");
-    case Estado::SinCambios:
-        return QStringLiteral("sin cambios");
-    case Estado::Rechazada:
-        return QStringLiteral("rechazada");
-    }
-    return {};
-}
-
-bool Totales::sinCambios() const
-{
-    return empresasNuevas + empresasModificadas + centrosNuevos + centrosModificados + trabajadoresNuevos +
-               trabajadoresModificados + asignacionesNuevas ==
-           0;
-}
-
 Vista preparar(store::Database& db, const QByteArray& contenido)
 {
-    const csv::Tabla tabla = csv::leer(contenido);
-    Vista v = planificar(db, tabla.filas, tabla.numeros).vista;
-    v.codificacion = tabla.codificacion;
-    v.separador = tabla.separador;
-    return v;
+    return planificar(db, contenido).vista;
+}
+
+Vista preparar(store::Database& db, QFile& fichero)
+{
+    if (fichero.size() > csv::kMaxBytes) {
+        Vista v;
+        v.error = csv::textoDemasiadoGrande(fichero.size());
+        return v;
+    }
+    return preparar(db, fichero.readAll());
 }
 
 QString textoDatosCambiados()
@@ -741,7 +493,7 @@ Totales aplicar(store::Database& db, const Vista& vista, bool parcial)
                                     .arg(vista.totales.filasRechazadas));
     store::Transaction tx(db);
     // Read again under the write lock: what the clerk saw must still be what is stored.
-    Lectura l = planificar(db, vista.tabla, vista.numeros);
+    Lectura l = planificar(db, vista.contenido);
     if (l.vista.firma != vista.firma)
         throw maestros::Rechazo(textoDatosCambiados());
     Plan& p = l.plan;
@@ -773,60 +525,6 @@ Totales aplicar(store::Database& db, const Vista& vista, bool parcial)
             maestros::asignar(db, idTrabajador.value(a.claveTrabajador), codigo.value(a.claveCentro));
     tx.commit();
     return l.vista.totales;
-}
-
-QString resumen(const Totales& t)
-{
-    if (t.sinCambios() && t.filasRechazadas == 0)
-        return QStringLiteral("Sin cambios: la base de datos ya tiene todos los datos del fichero (%1 filas).")
-            .arg(t.filas);
-    if (t.sinCambios())
-        return QStringLiteral("Sin cambios en las filas aceptadas. Filas: %1, rechazadas %2, con aviso %3.")
-            .arg(t.filas)
-            .arg(t.filasRechazadas)
-            .arg(t.filasConAviso);
-    return QStringLiteral("Empresas: %1 nuevas, %2 modificadas. Centros: %3 nuevos, %4 modificados. "
-                          "Trabajadores: %5 nuevos, %6 modificados. Asignaciones nuevas: %7. "
-                          "Filas: %8, rechazadas %9, con aviso %10, sin cambios %11.")
-        .arg(t.empresasNuevas)
-        .arg(t.empresasModificadas)
-        .arg(t.centrosNuevos)
-        .arg(t.centrosModificados)
-        .arg(t.trabajadoresNuevos)
-        .arg(t.trabajadoresModificados)
-        .arg(t.asignacionesNuevas)
-        .arg(t.filas)
-        .arg(t.filasRechazadas)
-        .arg(t.filasConAviso)
-        .arg(t.filasSinCambios);
-}
-
-QStringList lineas(const Vista& vista)
-{
-    QStringList out;
-    if (!vista.error.isEmpty())
-        return {vista.error};
-    out << QStringLiteral("Fichero: %1, separador %2.")
-               .arg(csv::nombreCodificacion(vista.codificacion), csv::nombreSeparador(vista.separador));
-    for (const QString& c : vista.desconocidas)
-        out << QStringLiteral("Columna desconocida, no se importa: «%1».").arg(c);
-    for (const FilaVista& f : vista.filas) {
-        QString linea = QStringLiteral("Fila %1: %2").arg(f.fila).arg(textoEstado(f.estado));
-        if (!f.avisos.isEmpty())
-            linea += QStringLiteral(" con aviso");
-        if (!f.detalle.isEmpty())
-            linea += QStringLiteral(" — ") + f.detalle;
-        if (!f.avisos.isEmpty())
-            linea += QStringLiteral(" — aviso: ") + f.avisos.join(QStringLiteral("; "));
-        out << linea;
-    }
-    out << resumen(vista.totales);
-    return out;
-}
-
-QByteArray plantilla()
-{
-    return QByteArray("\xEF\xBB\xBF") + nombresColumnas().join(u';').toUtf8() + "\r\n";
 }
 
 } // namespace importacion

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "masterdata/LectorCsv.h"
+#include "base/LectorCsv.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class QFile;
 
 namespace store {
 class Database;
@@ -88,13 +90,15 @@ struct Vista
     std::vector<FilaVista> filas;
     Totales totales;
 
-    // What `aplicar` needs to check that the data did not change meanwhile.
-    QList<QStringList> tabla;
-    QList<int> numeros;
-    QString firma;
+    // What `aplicar` needs to check that the data did not change meanwhile: the file, read again then, and a hash
+    // of the plan made from it.
+    QByteArray contenido;
+    QByteArray firma;
 };
 
 Vista preparar(store::Database& db, const QByteArray& contenido);
+// The same from an open file, its size checked before it is read.
+Vista preparar(store::Database& db, QFile& fichero);
 
 // Writes the rows the preview accepted, in one transaction, and returns what was written. Throws
 // maestros::Rechazo, writing nothing, when rows were refused and `parcial` is false, when the data changed since

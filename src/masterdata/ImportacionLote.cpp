@@ -39,7 +39,7 @@ int importar(const QHash<QString, QString>& opciones, store::Database& db, QText
         errores << QStringLiteral("No se puede leer el fichero %1: %2").arg(fichero, f.errorString()) << Qt::endl;
         return NoDisponible;
     }
-    const importacion::Vista vista = importacion::preparar(db, f.readAll());
+    const importacion::Vista vista = importacion::preparar(db, f);
     for (const QString& linea : importacion::lineas(vista))
         salida << linea << Qt::endl;
     if (!vista.error.isEmpty())

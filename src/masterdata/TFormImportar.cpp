@@ -98,7 +98,7 @@ bool TFormImportar::abrir(const QString& ruta)
         return false;
     }
     m_ruta = ruta;
-    m_modelo->ponerVista(importacion::preparar(m_db, f.readAll()));
+    m_modelo->ponerVista(importacion::preparar(m_db, f));
     mostrar();
     return true;
 }

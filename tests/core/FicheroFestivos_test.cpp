@@ -95,7 +95,7 @@ TEST(FicheroFestivosTest, MalformedFilesAreRefusedInSpanish)
     EXPECT_EQ(errorDe([] { leerCsv("15/05/2027;San Isidro;7\n", 2027, 2); }),
               QStringLiteral("Fila 1: el tipo «7» no es 0, 1, 2 ni 3."));
     EXPECT_EQ(errorDe([] { leerCsv("15/05/2027;\"San Isidro\n", 2027, 2); }),
-              QStringLiteral("Fila 1: las comillas no están bien cerradas."));
+              QStringLiteral("Línea 1: unas comillas se abren y no se cierran antes del final del fichero."));
     EXPECT_EQ(errorDe([] {
                   leerIcs("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:2027XX15\r\nSUMMARY:Roto\r\n"
                           "END:VEVENT\r\nEND:VCALENDAR\r\n",
