@@ -168,6 +168,15 @@ int ejecutarFestivosLote(const QStringList& argumentos, const QString& baseDefec
                    << Qt::endl;
         } else {
             const ficherofestivos::Lectura l = ficherofestivos::leer(opciones.value(kImportar), anio, tipo);
+            if (!l.sinDesarrollar.isEmpty()) {
+                for (const QString& s : l.sinDesarrollar)
+                    errores << s << Qt::endl;
+                errores << QStringLiteral("No se ha escrito nada.") << Qt::endl;
+                return Fallo;
+            }
+            for (const QString& aviso : l.avisos + QStringList{ficherofestivos::avisoMenosDias(l, anio)})
+                if (!aviso.isEmpty())
+                    salida << QStringLiteral("Aviso: ") << aviso << Qt::endl;
             dias = l.dias;
             regla = reemplazar ? oficiales::Regla::Reemplazar : oficiales::Regla::Conservar;
             salida << QStringLiteral("Festivos de %1 en el fichero, %2:").arg(anio).arg(nombreCalendario(numero))

@@ -15,6 +15,8 @@ namespace oficiales {
 
 namespace {
 
+constexpr int kAutonomico = 1; // the highest type an official day has
+
 QString clave(const QString& comunidad, int anio)
 {
     return comunidad.toUpper() + QString::number(anio);
@@ -106,6 +108,7 @@ void Tabla::leer(const QString& ruta, bool usuario)
     }
     // The user's rows of a year and community replace the shipped ones as a whole.
     QHash<QString, std::vector<Festivo>> leidos;
+    QHash<QString, std::pair<int, int>> filaDe; // community, year and day: row and type
     for (const csv::Fila& fila : filas) {
         const QStringList& c = fila.campos;
         if (!c.isEmpty() && c.first().compare(QStringLiteral("anio"), Qt::CaseInsensitive) == 0)
@@ -129,7 +132,28 @@ void Tabla::leer(const QString& ruta, bool usuario)
         const int tipo = c.at(3).toInt(&ok);
         if (!ok || tipo < 0 || tipo > festivos::kAbierto)
             throw mal(QStringLiteral("el tipo «%1» no es 0, 1, 2 ni 3.").arg(c.at(3)));
-        leidos[clave(c.at(1), anio)].push_back({fecha, tipo, c.at(4)});
+        // "Festivos oficiales" applies these rows over every mark of a calendar: a local or open day here
+        // would overwrite a national one, so only the two official types are taken.
+        if (tipo > kAutonomico)
+            throw mal(QStringLiteral("el tipo «%1» no es el de un festivo oficial: 0 (nacional) o 1 (autonómico). "
+                                     "Los días locales y abiertos se marcan en el calendario de cada centro.")
+                          .arg(c.at(3)));
+        const QString k = clave(c.at(1), anio);
+        const QString dia = k + fecha.toString(Qt::ISODate);
+        if (const auto previa = filaDe.constFind(dia); previa != filaDe.cend()) {
+            if (previa->second != tipo)
+                throw ErrorTabla(QStringLiteral("%1, filas %2 y %3: el %4 de %5 aparece dos veces, con los tipos %6 y "
+                                                "%7.")
+                                     .arg(nombre)
+                                     .arg(previa->first)
+                                     .arg(fila.numero)
+                                     .arg(fecha.toString(QStringLiteral("dd/MM/yyyy")), c.at(1).trimmed().toUpper())
+                                     .arg(previa->second)
+                                     .arg(tipo));
+            continue; // the same day twice: once is enough
+        }
+        filaDe.insert(dia, {fila.numero, tipo});
+        leidos[k].push_back({fecha, tipo, c.at(4)});
         m_anios.insert(anio);
     }
     for (auto it = leidos.begin(); it != leidos.end(); ++it) {

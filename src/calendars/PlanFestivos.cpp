@@ -113,4 +113,11 @@ QString nombreFichero(qint64 idempresa, QDate mes)
     return QStringLiteral("PlanFestivos_%1_%2.pdf").arg(idempresa).arg(mes.toString(QStringLiteral("yyyyMM")));
 }
 
+QString nombreEmpresa(store::Database& db, qint64 idempresa)
+{
+    store::Statement st = db.prepare(QStringLiteral("SELECT nomempresa FROM empresas WHERE id = ?"));
+    st.bindAll(idempresa);
+    return st.step() ? st.text(0).trimmed() : QString();
+}
+
 } // namespace plan

@@ -37,6 +37,9 @@ QStringList GenerarPlanFestivos(store::Database& db, qint64 idempresa, QDate mes
 // The rows of the last plan, in centre-code order.
 std::vector<FilaPlan> leerPlan(store::Database& db);
 
+// The company's name for the plan's title; empty when there is no such company.
+QString nombreEmpresa(store::Database& db, qint64 idempresa);
+
 // "PlanFestivos_<empresa>_<yyyymm>.pdf"
 QString nombreFichero(qint64 idempresa, QDate mes);
 

@@ -84,7 +84,7 @@ int ejecutarPlanFestivosLote(const QStringList& argumentos, const QString& baseD
         }
 
         const QStringList noIncluidos = plan::GenerarPlanFestivos(db, idempresa, mes);
-        TFormLisPlanFestivos listado(db, mes, mes.daysInMonth());
+        TFormLisPlanFestivos listado(db, mes, mes.daysInMonth(), plan::nombreEmpresa(db, idempresa));
         const QString fichero = QDir(carpeta).filePath(plan::nombreFichero(idempresa, mes));
         reports::exportPdf(listado.QRLisPlanFestivos(), fichero);
         salida << QStringLiteral("PDF: ") << QDir::toNativeSeparators(fichero) << Qt::endl;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +113,7 @@ void TFormFestivos::construir(bool oficial)
     m_rejilla->setSelectionMode(QAbstractItemView::NoSelection);
     m_rejilla->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_rejilla->setMinimumSize(560, 300);
+    errores::conectar(m_rejilla, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* c) { FilaMarcada(c); });
     columna->addWidget(m_rejilla, 1);
 
     m_botAplicar = new QPushButton(QStringLiteral("Aplicar"), this);
@@ -155,7 +157,9 @@ void TFormFestivos::previsualizar()
             const ficherofestivos::Lectura l =
                 ficherofestivos::leer(m_fichero, m_anio, m_comboTipo->currentData().toInt());
             m_dias = l.dias;
-            QStringList notas;
+            QStringList notas = l.sinDesarrollar + l.avisos;
+            if (const QString menos = ficherofestivos::avisoMenosDias(l, m_anio); !menos.isEmpty())
+                notas << menos;
             if (l.deOtrosAnios > 0)
                 notas
                     << QStringLiteral("%1 día(s) del fichero son de otros años y no se importan.").arg(l.deOtrosAnios);
@@ -167,15 +171,20 @@ void TFormFestivos::previsualizar()
             m_labelAviso->setText(e.message());
         }
     }
-    const auto previstos = oficiales::prever(m_db, m_numero, m_dias, regla);
-    m_rejilla->setRowCount(int(previstos.size()));
-    int cambios = 0;
-    for (int i = 0; i < int(previstos.size()); ++i) {
-        const oficiales::DiaPrevisto& d = previstos[std::size_t(i)];
+    m_previstos = oficiales::prever(m_db, m_numero, m_dias, regla);
+    const QSignalBlocker quieta(m_rejilla);
+    m_rejilla->setRowCount(int(m_previstos.size()));
+    for (int i = 0; i < int(m_previstos.size()); ++i) {
+        const oficiales::DiaPrevisto& d = m_previstos[std::size_t(i)];
         const QStringList celdas = {d.fecha.toString(QStringLiteral("dd/MM/yyyy")), d.nombre,
                                     oficiales::nombreTipo(d.tipo), oficiales::textoEfecto(d)};
         for (int c = 0; c < celdas.size(); ++c) {
             auto* celda = new QTableWidgetItem(celdas.at(c));
+            // A file's rows can be left out one by one (a national day on a Sunday the town lists as its own).
+            if (c == 0 && m_comboTipo) {
+                celda->setFlags(celda->flags() | Qt::ItemIsUserCheckable);
+                celda->setCheckState(m_fuera.contains(d.fecha) ? Qt::Unchecked : Qt::Checked);
+            }
             if (c == 2)
                 celda->setBackground(festivos::colorCodigo(d.tipo));
             if (d.efecto == oficiales::Efecto::Cambia && c == 3) {
@@ -185,12 +194,41 @@ void TFormFestivos::previsualizar()
             }
             m_rejilla->setItem(i, c, celda);
         }
-        if (d.efecto == oficiales::Efecto::Nuevo || d.efecto == oficiales::Efecto::Cambia)
-            ++cambios;
     }
     m_rejilla->resizeColumnToContents(0);
     m_rejilla->resizeColumnToContents(2);
     m_rejilla->resizeColumnToContents(3);
+    contarCambios();
+}
+
+std::vector<oficiales::Festivo> TFormFestivos::diasElegidos() const
+{
+    std::vector<oficiales::Festivo> dias;
+    for (const oficiales::Festivo& f : m_dias)
+        if (!m_fuera.contains(f.fecha))
+            dias.push_back(f);
+    return dias;
+}
+
+void TFormFestivos::FilaMarcada(QTableWidgetItem* celda)
+{
+    if (celda->column() != 0 || celda->row() >= int(m_previstos.size()))
+        return;
+    const QDate fecha = m_previstos[std::size_t(celda->row())].fecha;
+    if (celda->checkState() == Qt::Checked)
+        m_fuera.remove(fecha);
+    else
+        m_fuera.insert(fecha);
+    contarCambios();
+}
+
+void TFormFestivos::contarCambios()
+{
+    int cambios = 0;
+    for (const oficiales::DiaPrevisto& d : m_previstos)
+        if (!m_fuera.contains(d.fecha) &&
+            (d.efecto == oficiales::Efecto::Nuevo || d.efecto == oficiales::Efecto::Cambia))
+            ++cambios;
     m_botAplicar->setEnabled(cambios > 0);
     m_botAplicar->setToolTip(cambios > 0
                                  ? QStringLiteral("Marca %1 día(s) en %2").arg(cambios).arg(nombreCalendario(m_numero))
@@ -203,7 +241,7 @@ void TFormFestivos::BotAplicarClick()
         m_comboTipo ? (m_ckReemplazar->isChecked() ? oficiales::Regla::Reemplazar : oficiales::Regla::Conservar)
                     : oficiales::Regla::Oficial;
     try {
-        Escritos = oficiales::aplicar(m_db, m_numero, m_dias, regla);
+        Escritos = oficiales::aplicar(m_db, m_numero, diasElegidos(), regla);
     } catch (const calendarios::CalendarioInexistente&) {
         Interaccion::actual().mensaje(this, QStringLiteral("Este calendario ya no existe: se ha borrado desde otra "
                                                            "copia del programa."));

@@ -2,13 +2,16 @@
 
 #include "calendars/FestivosOficiales.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QSet>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 namespace store {
 class Database;
 }
@@ -32,6 +35,8 @@ public:
     const QString& errorFichero() const { return m_errorFichero; }
     void BotAplicarClick();
     void ComboComunidadChange();
+    // A file's row ticked or unticked: an unticked day is not written.
+    void FilaMarcada(QTableWidgetItem* celda);
 
     // Days written by "Aplicar".
     int Escritos = 0;
@@ -39,6 +44,8 @@ public:
 private:
     void construir(bool oficial);
     void previsualizar();
+    void contarCambios();
+    std::vector<oficiales::Festivo> diasElegidos() const;
 
     store::Database& m_db;
     int m_numero;
@@ -47,6 +54,8 @@ private:
     QString m_fichero;
     QString m_errorFichero;
     std::vector<oficiales::Festivo> m_dias;
+    std::vector<oficiales::DiaPrevisto> m_previstos; // the grid's rows
+    QSet<QDate> m_fuera;                             // days the clerk left out
     QComboBox* m_comboComunidad = nullptr;
     QComboBox* m_comboTipo = nullptr;
     QCheckBox* m_ckReemplazar = nullptr;

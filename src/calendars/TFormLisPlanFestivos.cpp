@@ -37,8 +37,8 @@ constexpr qreal kPluma = 25.4 / 96.0; // one screen pixel
 
 } // namespace
 
-TFormLisPlanFestivos::TFormLisPlanFestivos(store::Database& db, QDate fecha, int diasMes)
-    : m_report(std::make_unique<reports::Report>()), m_filas(plan::leerPlan(db)), m_fecha(fecha),
+TFormLisPlanFestivos::TFormLisPlanFestivos(store::Database& db, QDate fecha, int diasMes, const QString& empresa)
+    : m_report(std::make_unique<reports::Report>()), m_filas(plan::leerPlan(db)), m_fecha(fecha), m_empresa(empresa),
       m_dias(qBound(0, diasMes, 31))
 {
     QRLisPlanFestivosBeforePrint();
@@ -46,10 +46,11 @@ TFormLisPlanFestivos::TFormLisPlanFestivos(store::Database& db, QDate fecha, int
 
 TFormLisPlanFestivos::~TFormLisPlanFestivos() = default;
 
-QString TFormLisPlanFestivos::titulo(QDate fecha)
+QString TFormLisPlanFestivos::titulo(QDate fecha, const QString& empresa)
 {
     static const QLocale espanol(QLocale::Spanish, QLocale::Spain);
-    return QStringLiteral("Plan festivos centros") + QString(24, u' ') +
+    const QString quien = empresa.trimmed().isEmpty() ? QString() : QStringLiteral(" — ") + empresa.trimmed();
+    return QStringLiteral("Plan festivos centros") + quien + QString(8, u' ') +
            espanol.monthName(fecha.month(), QLocale::LongFormat) + QStringLiteral(" / ") +
            QStringLiteral("%1").arg(fecha.year(), 4, 10, QLatin1Char('0'));
 }
@@ -69,11 +70,16 @@ void TFormLisPlanFestivos::QRLisPlanFestivosBeforePrint()
                                QPageLayout::Millimeter);
 
     reports::Band& c = r.pageHeader.emplace(mm(99));
-    c.addText(QStringLiteral("QRTitulo"), mm(376), mm(16), titulo(m_fecha), arial(14));
+    // From the centre column's left across the page: a long company name is set smaller, never below 10 pt.
+    const qreal ancho = r.pageLayout.paintRect(QPageLayout::Millimeter).width();
+    reports::Element& t =
+        c.addText(QStringLiteral("QRTitulo"), mm(17), mm(16), titulo(m_fecha, m_empresa), arial(14), ancho - mm(17));
+    t.fitWidth = true;
+    t.minFitPointSize = 10;
     // Right-aligned at the band's right end: a box across the whole band.
     c.addText(QStringLiteral("QRSysData1"), 0, mm(1), QString(), arial(8),
               r.pageLayout.paintRect(QPageLayout::Millimeter).width(), Qt::AlignRight);
-    reports::Element& linea = c.addHorizontalLine(QStringLiteral("LineaCab"), mm(176), mm(176), mm(92 + 4.5));
+    reports::Element& linea = c.addHorizontalLine(QStringLiteral("LineaCab"), mm(x(1) + 1), mm(x(1) + 1), mm(92 + 4.5));
     linea.penWidth = 2 * kPluma;
     for (int d = 1; d <= m_dias; ++d) {
         c.addText(nombre("QRDia", d), mm(x(d) - 2), mm(60), QString::number(d), arial(10), mm(30), Qt::AlignHCenter);
@@ -105,7 +111,7 @@ void TFormLisPlanFestivos::cabeceraBeforePrint(reports::Band& band)
 {
     band.setText(QStringLiteral("QRSysData1"), Ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     reports::Element& linea = band.element(QStringLiteral("LineaCab"));
-    linea.geometry.setWidth(mm(25 * m_dias + 5));
+    linea.geometry.setWidth(mm(x(m_dias) - x(1) + 30));
     for (int d = 1; d <= m_dias; ++d)
         band.setText(nombre("QRLetra", d), letraDia(QDate(m_fecha.year(), m_fecha.month(), d)));
 }
@@ -119,17 +125,26 @@ void TFormLisPlanFestivos::DetalleBeforePrint(reports::Band& band)
     const plan::FilaPlan& fila = m_filas[std::size_t(m_fila)];
     reports::Element& centro = band.element(QStringLiteral("QRCentro"));
     centro.text = fila.codcentro + QStringLiteral(" - ") + fila.nomcentro;
-    // The first cell would cover the end of a long name: a slightly smaller size, never below 8 pt so it stays
-    // readable, and what still does not fit is cut short with "…".
+    // A name that does not fit on one line before the first cell takes two, at the same size; only what
+    // would not fit in two (no name of the allowed length) is set smaller, never below 8 pt, and cut with "…".
     centro.font = arial(10);
     const qreal hueco = x(1) - 17 - 4;
-    const auto ancho = [&] {
-        return QFontMetricsF(reports::fontFor(centro.font), &pantalla()).horizontalAdvance(centro.text);
+    const auto metrica = [&] { return QFontMetricsF(reports::fontFor(centro.font), &pantalla()); };
+    const auto lineas = [&] {
+        return metrica().boundingRect(QRectF(0, 0, hueco, 1000), Qt::TextWordWrap, centro.text).height() /
+               metrica().lineSpacing();
     };
-    while (centro.font.pointSize > 8 && ancho() > hueco)
-        centro.font.pointSize -= 0.5;
-    centro.text =
-        QFontMetricsF(reports::fontFor(centro.font), &pantalla()).elidedText(centro.text, Qt::ElideRight, hueco);
+    centro.wordWrap = false;
+    centro.geometry = QRectF(mm(17), mm(9), 0, 0);
+    if (metrica().horizontalAdvance(centro.text) > hueco) {
+        while (centro.font.pointSize > 8 && lineas() > 2.5)
+            centro.font.pointSize -= 0.5;
+        if (lineas() > 2.5)
+            centro.text =
+                metrica().elidedText(centro.text, Qt::ElideRight, 2 * hueco - metrica().averageCharWidth() * 4);
+        centro.wordWrap = true;
+        centro.geometry = QRectF(mm(17), mm(2), mm(hueco), mm(31));
+    }
     for (int d = 1; d <= m_dias; ++d) {
         band.setEnabled(nombre("QRDerecha", d), d == m_dias);
         const QDate dia(m_fecha.year(), m_fecha.month(), d);

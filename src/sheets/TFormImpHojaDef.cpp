@@ -94,7 +94,10 @@ void TFormImpHojaDef::construir()
     h.addText(QStringLiteral("QRLabel8"), 93.4, 21.2, QStringLiteral("Contrato"), arial(8));
     campo(h, QStringLiteral("t_contrato"), 112.2, 22.2, 188.8);
     h.addText(QStringLiteral("QRMesAny"), 124.4, 33.6, QString(), arial(12, true));
-    h.addText(QStringLiteral("QRCalendario"), 2.1, 38.1, QString(), arial(5));
+    // Legible at 7 pt in the free corner left of the time columns: "Nº Calendario:" and the number below it.
+    reports::Element& calendario = h.addText(QStringLiteral("QRCalendario"), 2.1, 35.8, QString(), arial(7), 18.6);
+    calendario.wordWrap = true;
+    calendario.geometry.setHeight(5.8);
     h.addHorizontalLine(QStringLiteral("QRShape8"), 21.2, 100.5, 35.6);
     for (const qreal x : {21.0, 60.7, 100.4})
         h.addVerticalLine(QStringLiteral("QRShapeTurno"), x, 35.7, 47.9);

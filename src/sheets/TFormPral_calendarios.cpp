@@ -54,7 +54,7 @@ void TFormPral::GenerarPlanFestivosExecute()
 {
     const QDate dia = m_colorCalendar1->date();
     const QStringList noIncluidos = plan::GenerarPlanFestivos(m_db, m_idEmpresa, dia);
-    TFormLisPlanFestivos listado(m_db, dia, dia.daysInMonth());
+    TFormLisPlanFestivos listado(m_db, dia, dia.daysInMonth(), plan::nombreEmpresa(m_db, m_idEmpresa));
     Interaccion::actual().previsualizar(this, listado.QRLisPlanFestivos(), false);
     // The centres left out of the plan, in the same log as the output run's.
     if (!noIncluidos.isEmpty()) {

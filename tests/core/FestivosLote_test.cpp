@@ -133,4 +133,31 @@ TEST_F(FestivosLoteTest, ImportWritesTheFileDaysOrNothingWhenItIsMalformed)
     EXPECT_EQ(dias(0, 2027), QStringList());
 }
 
+TEST_F(FestivosLoteTest, IcsRuleThatCannotBeExpandedRefusesTheFileAndFewerDaysAreWarned)
+{
+    const QString ics = dir.file(QStringLiteral("pueblo.ics"));
+    QFile f(ics);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270515\r\nSUMMARY:San Isidro\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270101\r\nDTEND;VALUE=DATE:20280101\r\nRRULE:FREQ=SECONDLY\r\n"
+            "SUMMARY:Cada segundo\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.close();
+    // The real program: nothing but our own words on its error output.
+    EXPECT_EQ(lote(args("--importar-festivos") + QStringList{ics} + args("--anio 2027")), 1);
+    EXPECT_EQ(errores, QStringLiteral("La repetición (RRULE) del evento «Cada segundo» se repite por horas, minutos o "
+                                      "segundos, y un festivo se repite por días, semanas, meses o años: sus días no "
+                                      "se importan.\nNo se ha escrito nada.\n"));
+    EXPECT_EQ(dias(0, 2027), QStringList());
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20190515\r\nRRULE:FREQ=YEARLY\r\n"
+            "SUMMARY:San Isidro\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20230406\r\n"
+            "DTEND;VALUE=DATE:20230408\r\nSUMMARY:Semana Santa\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.close();
+    EXPECT_EQ(enProceso(args("--importar-festivos") + QStringList{ics} + args("--anio 2027 --comprobar")), 0);
+    EXPECT_TRUE(salida.startsWith(QStringLiteral("Aviso: El fichero da 3 días de 2023 y solo 1 de 2027: quizá no "
+                                                 "traiga los festivos de 2027 que cambian de fecha cada año.\n")))
+        << salida.toStdString();
+}
+
 } // namespace

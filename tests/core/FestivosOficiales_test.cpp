@@ -140,18 +140,19 @@ TEST_F(FestivosOficialesTest, ProvisionalAndMissingYearsAreSaid)
 
 TEST_F(FestivosOficialesTest, UserFileBesideTheDatabaseReplacesItsYearsOnly)
 {
-    // Semicolons and a Windows spreadsheet's encoding: the clerk's 2027 for Madrid (checked, with a town's
-    // day) and a year the program does not ship.
+    // Semicolons and a Windows spreadsheet's encoding: the clerk's 2027 for Madrid (checked, a day given
+    // twice alike) and a year the program does not ship.
     escribir(kFicheroUsuario, QByteArray("anio;comunidad;fecha;tipo;nombre\r\n"
                                          "2027;MD;01/01/2027;0;A\xf1o Nuevo\r\n"
-                                         "2027;MD;2027-05-15;2;San Isidro\r\n"
+                                         "2027;MD;2027-05-15;1;San Isidro\r\n"
+                                         "2027;MD;15/05/2027;1;San Isidro\r\n"
                                          "2031;MD;2031-01-01;0;A\xf1o Nuevo\r\n"));
     const Tabla t = tabla();
     const auto madrid = t.festivos(QStringLiteral("MD"), 2027);
     ASSERT_EQ(madrid.size(), 2u);
     EXPECT_EQ(madrid[0].nombre, QStringLiteral("Año Nuevo"));
     EXPECT_EQ(madrid[1].fecha, QDate(2027, 5, 15));
-    EXPECT_EQ(madrid[1].tipo, 2);
+    EXPECT_EQ(madrid[1].tipo, 1);
     EXPECT_FALSE(t.provisional(QStringLiteral("MD"), 2027));
     EXPECT_EQ(t.aviso(QStringLiteral("MD"), 2027),
               QStringLiteral("Los festivos de 2027 vienen de su propio fichero festivos-usuario.csv."));
@@ -171,6 +172,27 @@ TEST_F(FestivosOficialesTest, UserFileBesideTheDatabaseReplacesItsYearsOnly)
                   QStringLiteral("festivos-usuario.csv, fila 2: «2027-02-30» no es una fecha (aaaa-mm-dd o "
                                  "dd/mm/aaaa)."));
     }
+    // Its rows are official days: a local or open type would overwrite a national mark, and one day with
+    // two types has no single answer.
+    const auto error = [&](const QByteArray& filas) {
+        escribir(kFicheroUsuario, "anio,comunidad,fecha,tipo,nombre\n" + filas);
+        try {
+            tabla();
+        } catch (const ErrorTabla& e) {
+            return e.message();
+        }
+        return QStringLiteral("(sin error)");
+    };
+    EXPECT_EQ(error("2027,MD,2027-01-01,0,A\n2027,MD,2027-05-15,2,San Isidro\n"),
+              QStringLiteral("festivos-usuario.csv, fila 3: el tipo «2» no es el de un festivo oficial: 0 "
+                             "(nacional) o 1 (autonómico). Los días locales y abiertos se marcan en el calendario "
+                             "de cada centro."));
+    EXPECT_TRUE(
+        error("2027,MD,2027-01-06,3,Reyes\n")
+            .startsWith(QStringLiteral("festivos-usuario.csv, fila 2: el tipo «3» no es el de un festivo oficial")));
+    EXPECT_EQ(error("2027,MD,2027-01-06,0,Reyes\n2027,CT,2027-01-06,1,Reis\n2027,md,06/01/2027,1,Reyes\n"),
+              QStringLiteral("festivos-usuario.csv, filas 2 y 4: el 06/01/2027 de MD aparece dos veces, con los "
+                             "tipos 0 y 1."));
     escribir(kFicheroUsuario, "anio,comunidad,fecha,tipo,nombre\n2027,ZZ,2027-02-03,0,Nada\n");
     EXPECT_THROW(tabla(), ErrorTabla);
     EXPECT_THROW(Tabla::cargar(dir.file(QStringLiteral("no-existe.csv")), {}), ErrorTabla);

@@ -38,7 +38,7 @@ protected:
     QString pdf(qint64 empresa, QDate mes)
     {
         plan::GenerarPlanFestivos(db(), empresa, mes);
-        TFormLisPlanFestivos listado(db(), mes, mes.daysInMonth());
+        TFormLisPlanFestivos listado(db(), mes, mes.daysInMonth(), plan::nombreEmpresa(db(), empresa));
         listado.Ahora = QDateTime(QDate(2019, 5, 20), QTime(9, 30));
         const QString fichero = dir.file(plan::nombreFichero(empresa, mes));
         EXPECT_EQ(reports::exportPdf(listado.QRLisPlanFestivos(), fichero), 1);
@@ -143,7 +143,7 @@ TEST_F(PlanFestivosTest, LeapFebruaryLaysOutTwentyNineColumnsAndARuleOf730Pixels
     const auto regla = p.named(QStringLiteral("LineaCab"));
     ASSERT_EQ(regla.size(), 1u);
     EXPECT_NEAR(regla[0]->rect.width(), TFormLisPlanFestivos::mm(730), 1e-6);
-    EXPECT_NEAR(regla[0]->rect.left(), 10 + TFormLisPlanFestivos::mm(176), 1e-6);
+    EXPECT_NEAR(regla[0]->rect.left(), 10 + TFormLisPlanFestivos::mm(TFormLisPlanFestivos::x(1) + 1), 1e-6);
     EXPECT_EQ(p.named(QStringLiteral("QRDia29")).size(), 1u);
     EXPECT_TRUE(p.named(QStringLiteral("QRDia30")).empty());
     // The closing rule stands after day 29 only, once per centre.
@@ -158,7 +158,8 @@ TEST_F(PlanFestivosTest, PdfShowsTheMarkTableCellsAsAPersonSeesThem)
     const QString fichero = pdf(e.empresa1, QDate(2019, 5, 15));
     EXPECT_EQ(poppler::paginas(fichero), 1);
     const QString texto = poppler::texto(fichero);
-    EXPECT_TRUE(texto.contains(QStringLiteral("Plan festivos centros"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Plan festivos centros — TRANSPORTES ÁLAMO, S.L.")))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("mayo / 2019")));
     EXPECT_TRUE(texto.contains(QStringLiteral("20/05/2019 09:30:00")));
     EXPECT_TRUE(texto.contains(QStringLiteral("01 - Almacén sur")));
@@ -214,22 +215,26 @@ TEST_F(PlanFestivosTest, CompanyWithoutCentresPrintsTheHeaderOnly)
     EXPECT_FALSE(texto.contains(QStringLiteral(" - ")));
 }
 
-TEST_F(PlanFestivosTest, LongCentreNameIsCutShortAndNeverSmallerThanEightPoints)
+TEST_F(PlanFestivosTest, CentreNamesOfTheFullAllowedLengthPrintWholeAtTenPoints)
 {
     const qint64 empresa = fixture::empresa(db(), QStringLiteral("LARGA"), QStringLiteral("B1"), QStringLiteral("1"));
     fixture::centro(db(), empresa, QStringLiteral("01"), QStringLiteral("ALMACÉN"));
     fixture::centro(db(), empresa, QStringLiteral("02"), QStringLiteral("DELEGACIÓN TORREJÓN ARDOZ"));
+    fixture::centro(db(), empresa, QStringLiteral("03"), QStringLiteral("DELEGACIÓN BARCELONA"));
+    fixture::centro(db(), empresa, QStringLiteral("04"), QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
     plan::GenerarPlanFestivos(db(), empresa, QDate(2019, 5, 1));
     TFormLisPlanFestivos listado(db(), QDate(2019, 5, 1), 31);
     const auto paginas = reports::LayoutEngine::layoutAll(listado.QRLisPlanFestivos());
     ASSERT_EQ(paginas.size(), 1u);
     const auto centros = paginas.front().named(QStringLiteral("QRCentro"));
-    ASSERT_EQ(centros.size(), 2u);
+    ASSERT_EQ(centros.size(), 4u);
     EXPECT_EQ(centros[0]->text, QStringLiteral("01 - ALMACÉN"));
-    EXPECT_TRUE(centros[1]->text.startsWith(QStringLiteral("02 - DELEGACI"))) << centros[1]->text.toStdString();
-    EXPECT_TRUE(centros[1]->text.endsWith(QStringLiteral("…"))) << centros[1]->text.toStdString();
-    EXPECT_EQ(centros[0]->font.pointSize, 10);
-    EXPECT_EQ(centros[1]->font.pointSize, 8);
-    // Nothing of the name reaches the first day's cell.
-    EXPECT_LE(centros[1]->rect.right(), 10 + TFormLisPlanFestivos::mm(TFormLisPlanFestivos::x(1)));
+    EXPECT_EQ(centros[1]->text, QStringLiteral("02 - DELEGACIÓN TORREJÓN ARDOZ"));
+    EXPECT_EQ(centros[2]->text, QStringLiteral("03 - DELEGACIÓN BARCELONA"));
+    EXPECT_EQ(centros[3]->text, QStringLiteral("04 - MMMMMMMMMMMMMMMMMMMM"));
+    for (const auto* c : centros) {
+        EXPECT_EQ(c->font.pointSize, 10) << c->text.toStdString();
+        // Nothing of the name reaches the first day's cell.
+        EXPECT_LE(c->rect.right(), 10 + TFormLisPlanFestivos::mm(TFormLisPlanFestivos::x(1))) << c->text.toStdString();
+    }
 }

@@ -146,19 +146,26 @@ TEST_F(FestivosVistaTest, ImportedFileIsPreviewedWithTheTypeChosenAndAMalformedO
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20190515\r\nRRULE:FREQ=YEARLY\r\n"
             "SUMMARY:San Isidro\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270908\r\n"
-            "DTEND;VALUE=DATE:20270911\r\nSUMMARY:Fiestas\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+            "DTEND;VALUE=DATE:20270911\r\nSUMMARY:Fiestas\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n"
+            "DTSTART;VALUE=DATE:20230406\r\nDTEND;VALUE=DATE:20230411\r\nSUMMARY:Semana Santa\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
     f.close();
     abrir(numero, 2027);
 
     QStringList local;
     QStringList nacional;
+    QString aviso;
     guion.ficherosElegidos << ics;
     alAbrirse([&](QDialog* d) {
         local = filas(d);
+        aviso = d->findChild<QLabel*>(QStringLiteral("LabelAviso"))->text();
         auto* tipo = d->findChild<QComboBox*>(QStringLiteral("ComboTipo"));
         EXPECT_EQ(tipo->currentText(), QStringLiteral("Local"));
+        // The clerk leaves the last day out; it stays out when the type changes.
+        d->findChild<QTableWidget*>(QStringLiteral("DBGrid1"))->item(3, 0)->setCheckState(Qt::Unchecked);
         tipo->setCurrentIndex(0);
         nacional = filas(d);
+        EXPECT_EQ(d->findChild<QTableWidget*>(QStringLiteral("DBGrid1"))->item(3, 0)->checkState(), Qt::Unchecked);
         d->findChild<QPushButton*>(QStringLiteral("BotAplicar"))->click();
     });
     pulsar("BotImportarFestivos");
@@ -166,9 +173,12 @@ TEST_F(FestivosVistaTest, ImportedFileIsPreviewedWithTheTypeChosenAndAMalformedO
                                   QStringLiteral("08/09/2027 | Fiestas | Local | nuevo"),
                                   QStringLiteral("09/09/2027 | Fiestas | Local | se queda: Abierto"),
                                   QStringLiteral("10/09/2027 | Fiestas | Local | nuevo")}));
+    EXPECT_EQ(aviso, QStringLiteral("El fichero da 6 días de 2023 y solo 4 de 2027: quizá no traiga los festivos de "
+                                    "2027 que cambian de fecha cada año. 5 día(s) del fichero son de otros años y no "
+                                    "se importan."));
     EXPECT_EQ(nacional.at(0), QStringLiteral("15/05/2027 | San Isidro | Nacional | nuevo"));
-    EXPECT_EQ(dias(numero, 2027).join(u' '), QStringLiteral("05-15=0 09-08=0 09-09=3 09-10=0"));
-    EXPECT_EQ(color(QDate(2027, 9, 10)), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(dias(numero, 2027).join(u' '), QStringLiteral("05-15=0 09-08=0 09-09=3"));
+    EXPECT_EQ(color(QDate(2027, 9, 8)), QColor(0xFF, 0x00, 0x00));
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Sin fecha\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
@@ -177,7 +187,7 @@ TEST_F(FestivosVistaTest, ImportedFileIsPreviewedWithTheTypeChosenAndAMalformedO
     pulsar("BotImportarFestivos");
     EXPECT_EQ(guion.mensajes, QStringList{QStringLiteral("El evento «Sin fecha» no tiene una fecha de inicio válida "
                                                          "(DTSTART).\nNo se ha marcado ningún día.")});
-    EXPECT_EQ(dias(numero, 2027).join(u' '), QStringLiteral("05-15=0 09-08=0 09-09=3 09-10=0"));
+    EXPECT_EQ(dias(numero, 2027).join(u' '), QStringLiteral("05-15=0 09-08=0 09-09=3"));
 }
 
 TEST_F(FestivosVistaTest, ManagementWindowAppliesEachCalendarItsCommunityAtOnce)
