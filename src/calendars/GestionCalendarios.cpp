@@ -247,7 +247,7 @@ QVariant ModeloListaCalendarios::headerData(int section, Qt::Orientation orienta
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (titulosCampos)
-        return section == 0 ? QStringLiteral("id") : QStringLiteral("descripcion");
+        return section == 0 ? QStringLiteral("id") : QStringLiteral("descripción");
     return section == 0 ? QStringLiteral("Núm.") : QStringLiteral("Descripción calendario");
 }
 

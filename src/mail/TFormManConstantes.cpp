@@ -32,7 +32,7 @@ namespace {
 const QString kTextoPrueba =
     QStringLiteral("¡Enhorabuena!\n"
                    "\n"
-                   "Si recibe este correo significa que la cuenta de envío del programa Quorvel, está bien \n"
+                   "Si recibe este correo significa que la cuenta de envío del programa Quorvel está bien "
                    "configurada.\n"
                    "\n"
                    "Quorvel - registro de jornada");

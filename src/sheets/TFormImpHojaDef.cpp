@@ -132,7 +132,7 @@ void TFormImpHojaDef::construir()
     reports::Band& f = r.footer.emplace(24.9, kAnchoBanda);
     f.addText(QStringLiteral("QRLabel17"), 4.2, 2.4, QStringLiteral("TOTAL HORAS TRABAJADAS POR EL/LA TRABAJADOR/A"),
               arial(8));
-    f.addText(QStringLiteral("QRLabel18"), 15.9, 6.6, QStringLiteral("Firmado, el/la  trabajador/a"), arial(8));
+    f.addText(QStringLiteral("QRLabel18"), 15.9, 6.6, QStringLiteral("Firmado, el/la trabajador/a"), arial(8));
     f.addText(QStringLiteral("QRLabel19"), 130.2, 2.9, QStringLiteral("Firmado, la Empresa:"), arial(8));
 
     r.fetchRow = [this](int row) {

@@ -281,7 +281,7 @@ TEST_F(HojaTest, PdfReadsBackWithEveryCaptionInPlace)
                                  "1 - X",
                                  "31 - V",
                                  "TOTAL HORAS TRABAJADAS POR EL/LA TRABAJADOR/A",
-                                 "Firmado, el/la  trabajador/a",
+                                 "Firmado, el/la trabajador/a",
                                  "Firmado, la Empresa:"}) {
         EXPECT_TRUE(texto.contains(sinBlancos(QString::fromUtf8(esperado)))) << esperado;
     }

@@ -226,7 +226,7 @@ TEST_F(CorreoPralTest, TestMailRecordsItsOutcomeAndThePresetAsksOnlyWhenVerified
                     .toString()
                     .startsWith(QStringLiteral(
                         "¡Enhorabuena!\r\n\r\nSi recibe este correo significa que la cuenta de envío del programa "
-                        "Quorvel, está bien \r\nconfigurada.\r\n")));
+                        "Quorvel está bien configurada.\r\n")));
 
     // The fields as shown, saved or not: a wrong password fails the test and clears the flag.
     auto* clave = en<QLineEdit>(&pantalla, "DBEPASSWORD");
