@@ -11,28 +11,35 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace importacion {
 
 namespace {
 
+// Held by pointer: most records of a large file are new, and an empty optional weighs a whole record.
+template <class T> std::unique_ptr<T> almacenado(std::optional<T> leido)
+{
+    return leido ? std::make_unique<T>(std::move(*leido)) : nullptr;
+}
+
 struct OpEmpresa
 {
-    std::optional<maestros::Empresa> antes;
+    std::unique_ptr<maestros::Empresa> antes; // what is stored; none for a new record
     maestros::Empresa despues;
     int duena = -1;
 };
 struct OpCentro
 {
     QString claveEmpresa;
-    std::optional<maestros::Centro> antes;
+    std::unique_ptr<maestros::Centro> antes; // what is stored; none for a new record
     maestros::Centro despues;
     int duena = -1;
 };
 struct OpTrabajador
 {
-    std::optional<maestros::Trabajador> antes;
+    std::unique_ptr<maestros::Trabajador> antes; // what is stored; none for a new record
     maestros::Trabajador despues;
     int duena = -1;
 };
@@ -108,25 +115,27 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
         Fila& f = p.filas[i];
         if (!f.motivos.isEmpty())
             continue;
-        if (!f.claveEmpresa.isEmpty()) {
-            const QList<qint64> ids = ex.empresas.value(f.claveEmpresa);
+        const QString claveEmpresa = f.claveEmpresa(), claveCentro = f.claveCentro(),
+                      claveTrabajador = f.claveTrabajador();
+        if (!claveEmpresa.isEmpty()) {
+            const QList<qint64> ids = ex.empresas.value(claveEmpresa);
             if (ids.size() > 1) {
-                refusar(i, QStringLiteral("Hay %1 empresas con el CIF %2").arg(ids.size()).arg(f.claveEmpresa));
+                refusar(i, QStringLiteral("Hay %1 empresas con el CIF %2").arg(ids.size()).arg(claveEmpresa));
                 continue;
             }
-            auto [it, nueva] = p.empresas.try_emplace(f.claveEmpresa);
+            auto [it, nueva] = p.empresas.try_emplace(claveEmpresa);
             OpEmpresa& op = it->second;
             if (nueva) {
                 op.duena = i;
                 if (!ids.isEmpty())
-                    op.antes = maestros::leerEmpresa(db, ids.first());
-                op.despues = op.antes.value_or(maestros::Empresa{0, {}, f.v[EmpresaCif], {}});
+                    op.antes = almacenado(maestros::leerEmpresa(db, ids.first()));
+                op.despues = op.antes ? *op.antes : maestros::Empresa{0, {}, f.v[EmpresaCif], {}};
             }
             poner(op.despues.nomempresa, f.v[EmpresaNombre], true);
             poner(op.despues.ccc, f.v[EmpresaCcc], true);
         }
-        if (!f.claveCentro.isEmpty()) {
-            const OpEmpresa& empresa = p.empresas.at(f.claveEmpresa);
+        if (!claveCentro.isEmpty()) {
+            const OpEmpresa& empresa = p.empresas.at(claveEmpresa);
             const QList<qint64> ids =
                 empresa.antes ? ex.centros.value(QString::number(empresa.antes->id) + u'|' + f.v[CentroCodigo])
                               : QList<qint64>();
@@ -136,13 +145,13 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
                                .arg(f.v[CentroCodigo]));
                 continue;
             }
-            auto [it, nuevo] = p.centros.try_emplace(f.claveCentro);
+            auto [it, nuevo] = p.centros.try_emplace(claveCentro);
             OpCentro& op = it->second;
             if (nuevo) {
                 op.duena = i;
-                op.claveEmpresa = f.claveEmpresa;
+                op.claveEmpresa = claveEmpresa;
                 if (!ids.isEmpty())
-                    op.antes = maestros::leerCentro(db, ids.first());
+                    op.antes = almacenado(maestros::leerCentro(db, ids.first()));
                 if (op.antes) {
                     op.despues = *op.antes;
                 } else {
@@ -158,18 +167,18 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
             poner(c.cp, f.v[CentroCp]);
             poner(c.telefono, f.v[CentroTelefono]);
         }
-        if (!f.claveTrabajador.isEmpty()) {
-            const QList<qint64> ids = ex.trabajadores.value(f.claveTrabajador);
+        if (!claveTrabajador.isEmpty()) {
+            const QList<qint64> ids = ex.trabajadores.value(claveTrabajador);
             if (ids.size() > 1) {
-                refusar(i, QStringLiteral("Hay %1 trabajadores con el NIF %2").arg(ids.size()).arg(f.claveTrabajador));
+                refusar(i, QStringLiteral("Hay %1 trabajadores con el NIF %2").arg(ids.size()).arg(claveTrabajador));
                 continue;
             }
-            auto [it, nuevo] = p.trabajadores.try_emplace(f.claveTrabajador);
+            auto [it, nuevo] = p.trabajadores.try_emplace(claveTrabajador);
             OpTrabajador& op = it->second;
             if (nuevo) {
                 op.duena = i;
                 if (!ids.isEmpty())
-                    op.antes = maestros::leerTrabajador(db, ids.first());
+                    op.antes = almacenado(maestros::leerTrabajador(db, ids.first()));
                 if (op.antes) {
                     op.despues = *op.antes;
                 } else {
@@ -181,7 +190,7 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
             // A NIF already stored under another name is more often a mistyped NIF than a new name: say so.
             if (op.antes && !f.v[TrabajadorNombre].isEmpty() && f.v[TrabajadorNombre] != op.antes->nomtrabajador)
                 f.avisos << QStringLiteral("El NIF %1 es de «%2»: se le cambia el nombre a «%3»")
-                                .arg(f.claveTrabajador, op.antes->nomtrabajador, f.v[TrabajadorNombre]);
+                                .arg(claveTrabajador, op.antes->nomtrabajador, f.v[TrabajadorNombre]);
             poner(t.nomtrabajador, f.v[TrabajadorNombre], true);
             poner(t.nss, f.v[TrabajadorNss], true);
             poner(t.tipojornada, f.v[TipoJornada]);
@@ -189,14 +198,14 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
             poner(t.telef, f.v[TrabajadorTelefono]);
             poner(t.email, f.v[TrabajadorEmail]);
             poner(t.alias, f.v[TrabajadorAlias], true);
-            if (!f.claveCentro.isEmpty()) {
-                auto [ita, nueva] = p.asignaciones.try_emplace({f.claveTrabajador, f.claveCentro});
+            if (!claveCentro.isEmpty()) {
+                auto [ita, nueva] = p.asignaciones.try_emplace({claveTrabajador, claveCentro});
                 if (nueva) {
                     OpAsignacion& a = ita->second;
                     a.duena = i;
-                    a.claveTrabajador = f.claveTrabajador;
-                    a.claveCentro = f.claveCentro;
-                    const OpCentro& centro = p.centros.at(f.claveCentro);
+                    a.claveTrabajador = claveTrabajador;
+                    a.claveCentro = claveCentro;
+                    const OpCentro& centro = p.centros.at(claveCentro);
                     a.nueva = !op.antes || !centro.antes ||
                               !ex.asignaciones.contains(QString::number(op.antes->id) + u'|' + centro.antes->codcentro);
                 }
@@ -220,11 +229,11 @@ QList<int> construir(store::Database& db, const Existentes& ex, Plan& p)
         const Fila& f = p.filas[i];
         if (!f.motivos.isEmpty())
             continue;
-        if (const auto e = faltaEmpresa.constFind(f.claveEmpresa); e != faltaEmpresa.constEnd())
+        if (const auto e = faltaEmpresa.constFind(f.claveEmpresa()); e != faltaEmpresa.constEnd())
             refusar(i, *e);
-        else if (const auto c = faltaCentro.constFind(f.claveCentro); c != faltaCentro.constEnd())
+        else if (const auto c = faltaCentro.constFind(f.claveCentro()); c != faltaCentro.constEnd())
             refusar(i, *c);
-        else if (const auto t = faltaTrabajador.constFind(f.claveTrabajador); t != faltaTrabajador.constEnd())
+        else if (const auto t = faltaTrabajador.constFind(f.claveTrabajador()); t != faltaTrabajador.constEnd())
             refusar(i, *t);
     }
     return refusadas;
@@ -303,12 +312,12 @@ QByteArray firmar(const Plan& p)
     for (const Fila& f : p.filas)
         partes << QString::number(f.numero) + sep + f.motivos.join(sep);
     for (const auto& [k, op] : p.empresas) {
-        const maestros::Empresa& a = op.antes.value_or(maestros::Empresa{});
+        const maestros::Empresa& a = op.antes ? *op.antes : maestros::Empresa{};
         partes << k + sep + QString::number(a.id) + sep + a.nomempresa + sep + a.cif + sep + a.ccc + sep +
                       op.despues.nomempresa + sep + op.despues.ccc;
     }
     for (const auto& [k, op] : p.centros) {
-        const maestros::Centro& a = op.antes.value_or(maestros::Centro{});
+        const maestros::Centro& a = op.antes ? *op.antes : maestros::Centro{};
         const maestros::Centro& d = op.despues;
         partes << QStringList{k,
                               QString::number(a.id),
@@ -332,7 +341,7 @@ QByteArray firmar(const Plan& p)
                       .join(sep);
     }
     for (const auto& [k, op] : p.trabajadores) {
-        const maestros::Trabajador& a = op.antes.value_or(maestros::Trabajador{});
+        const maestros::Trabajador& a = op.antes ? *op.antes : maestros::Trabajador{};
         const maestros::Trabajador& d = op.despues;
         partes << QStringList{k,
                               QString::number(a.id),
@@ -367,7 +376,8 @@ struct Lectura
     Plan plan;
 };
 
-Lectura planificar(store::Database& db, const QByteArray& contenido)
+// `conFilas` false leaves the rows of the view out, for the check made while writing.
+Lectura planificar(store::Database& db, const QByteArray& contenido, bool conFilas = true)
 {
     Lectura l;
     Vista& v = l.vista;
@@ -454,7 +464,8 @@ Lectura planificar(store::Database& db, const QByteArray& contenido)
         }
         if (!f.avisos.isEmpty())
             ++t.filasConAviso;
-        v.filas.push_back(fv);
+        if (conFilas)
+            v.filas.push_back(fv);
     }
     v.firma = firmar(p);
     return l;
@@ -493,7 +504,7 @@ Totales aplicar(store::Database& db, const Vista& vista, bool parcial)
                                     .arg(vista.totales.filasRechazadas));
     store::Transaction tx(db);
     // Read again under the write lock: what the clerk saw must still be what is stored.
-    Lectura l = planificar(db, vista.contenido);
+    Lectura l = planificar(db, vista.contenido, false);
     if (l.vista.firma != vista.firma)
         throw maestros::Rechazo(textoDatosCambiados());
     Plan& p = l.plan;

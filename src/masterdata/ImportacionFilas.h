@@ -10,7 +10,20 @@
 // weighed afterwards, in the plan that `preparar` and `aplicar` share.
 namespace importacion {
 
-using Valores = std::array<QString, kNumColumnas>;
+// A row's values in one text, a unit separator between them: a file of a million rows keeps one string per row
+// rather than eighteen. The reader refuses control characters, so no value holds the separator.
+class Valores
+{
+public:
+    using Columnas = std::array<QString, kNumColumnas>;
+
+    Valores() = default;
+    explicit Valores(const Columnas& columnas);
+    QString operator[](int columna) const;
+
+private:
+    QString m_texto;
+};
 
 struct Fila
 {
@@ -18,8 +31,12 @@ struct Fila
     Valores v;
     QStringList motivos; // empty while the row is accepted
     QStringList avisos;
-    QString claveEmpresa, claveCentro, claveTrabajador;
     bool tieneEmpresa = false, tieneCentro = false, tieneTrabajador = false;
+
+    // The records the row speaks of; empty when it has no value of theirs.
+    QString claveEmpresa() const;
+    QString claveCentro() const;
+    QString claveTrabajador() const;
 };
 
 struct Filas

@@ -102,62 +102,57 @@ bool codigoValido(const QString& codigo)
 }
 
 // Checks one row on its own and fills its keys; the rules that need other rows come later.
-void revisarFila(Fila& f)
+void revisarFila(Fila& f, Valores::Columnas v)
 {
     for (int c = 0; c < kNumColumnas; ++c) {
-        QString& v = f.v[c];
-        v = v.trimmed();
+        QString& valor = v[c];
+        valor = valor.trimmed();
         if (kDefiniciones[c].mayusculas)
-            v = maestros::mayusculas(v);
-        if (v.isEmpty())
+            valor = maestros::mayusculas(valor);
+        if (valor.isEmpty())
             continue;
         f.tieneEmpresa = f.tieneEmpresa || esDeEmpresa(c);
         f.tieneCentro = f.tieneCentro || esDeCentro(c);
         f.tieneTrabajador = f.tieneTrabajador || esDeTrabajador(c);
     }
     // New identifiers are stored in the compact form they are compared in.
-    f.v[EmpresaCif] = identificadores::compactar(f.v[EmpresaCif]);
-    f.v[TrabajadorNif] = identificadores::compactar(f.v[TrabajadorNif]);
+    v[EmpresaCif] = identificadores::compactar(v[EmpresaCif]);
+    v[TrabajadorNif] = identificadores::compactar(v[TrabajadorNif]);
     // A spreadsheet drops the leading zero of a postal code such as 08001.
-    QString& cp = f.v[CentroCp];
+    QString& cp = v[CentroCp];
     if (const QString noNumero = maestros::textoCpNoNumero(cp); !noNumero.isEmpty())
         f.motivos << noNumero;
     else if (cp.size() == 4)
         cp.prepend(u'0');
-    if (!f.v[TipoJornada].isEmpty()) {
-        const QString tipo = tipoJornada(f.v[TipoJornada]);
+    if (!v[TipoJornada].isEmpty()) {
+        const QString tipo = tipoJornada(v[TipoJornada]);
         if (tipo.isEmpty())
             f.motivos << QStringLiteral("El tipo de jornada «%1» debe ser C (tiempo completo) o P (tiempo parcial)")
-                             .arg(csv::recorte(f.v[TipoJornada]));
-        f.v[TipoJornada] = tipo;
+                             .arg(csv::recorte(v[TipoJornada]));
+        v[TipoJornada] = tipo;
     }
     for (int c = 0; c < kNumColumnas; ++c) {
         const int ancho = kDefiniciones[c].ancho;
-        if (ancho > 0 && f.v[c].size() > ancho && c != TipoJornada)
+        if (ancho > 0 && v[c].size() > ancho && c != TipoJornada)
             f.motivos << QStringLiteral("%1 tiene %2 caracteres y caben %3: «%4»")
-                             .arg(capitalizar(rotulo(c)), QString::number(f.v[c].size()), QString::number(ancho),
-                                  csv::recorte(f.v[c]));
+                             .arg(capitalizar(rotulo(c)), QString::number(v[c].size()), QString::number(ancho),
+                                  csv::recorte(v[c]));
     }
-    if ((f.tieneEmpresa || f.tieneCentro) && f.v[EmpresaCif].isEmpty())
+    if ((f.tieneEmpresa || f.tieneCentro) && v[EmpresaCif].isEmpty())
         f.motivos << QStringLiteral("Falta el CIF de la empresa");
-    if (f.tieneCentro && f.v[CentroCodigo].isEmpty())
+    if (f.tieneCentro && v[CentroCodigo].isEmpty())
         f.motivos << QStringLiteral("Falta el código del centro");
-    else if (f.tieneCentro && !codigoValido(f.v[CentroCodigo]))
+    else if (f.tieneCentro && !codigoValido(v[CentroCodigo]))
         f.motivos << QStringLiteral("El código del centro «%1» debe ser de una o dos letras o cifras")
-                         .arg(csv::recorte(f.v[CentroCodigo]));
-    if (f.tieneTrabajador && f.v[TrabajadorNif].isEmpty())
+                         .arg(csv::recorte(v[CentroCodigo]));
+    if (f.tieneTrabajador && v[TrabajadorNif].isEmpty())
         f.motivos << QStringLiteral("Falta el NIF del trabajador");
     for (const QString& aviso :
-         {identificadores::avisoCif(f.v[EmpresaCif]), identificadores::avisoCcc(f.v[EmpresaCcc]),
-          identificadores::avisoNif(f.v[TrabajadorNif]), identificadores::avisoNss(f.v[TrabajadorNss])})
+         {identificadores::avisoCif(v[EmpresaCif]), identificadores::avisoCcc(v[EmpresaCcc]),
+          identificadores::avisoNif(v[TrabajadorNif]), identificadores::avisoNss(v[TrabajadorNss])})
         if (!aviso.isEmpty())
             f.avisos << aviso;
-    if (f.tieneEmpresa || f.tieneCentro)
-        f.claveEmpresa = f.v[EmpresaCif];
-    if (f.tieneCentro)
-        f.claveCentro = f.claveEmpresa + u'|' + f.v[CentroCodigo];
-    if (f.tieneTrabajador)
-        f.claveTrabajador = f.v[TrabajadorNif];
+    f.v = Valores(v);
 }
 
 QString listaFilas(const QList<int>& filas)
@@ -169,7 +164,7 @@ QString listaFilas(const QList<int>& filas)
 }
 
 // One key given two different names in the file: which is right cannot be told, so every row of it is refused.
-void refusarNombresDistintos(std::vector<Fila>& filas, QString Fila::*clave, int columnaClave, int columna,
+void refusarNombresDistintos(std::vector<Fila>& filas, QString (Fila::*clave)() const, int columnaClave, int columna,
                              const QString& que)
 {
     struct Grupo
@@ -181,9 +176,10 @@ void refusarNombresDistintos(std::vector<Fila>& filas, QString Fila::*clave, int
     std::map<QString, Grupo> grupos;
     for (int i = 0; i < int(filas.size()); ++i) {
         const Fila& f = filas[i];
-        if ((f.*clave).isEmpty() || f.v[columna].isEmpty())
+        const QString k = (f.*clave)();
+        if (k.isEmpty() || f.v[columna].isEmpty())
             continue;
-        Grupo& g = grupos[f.*clave];
+        Grupo& g = grupos[k];
         if (g.indices.isEmpty())
             g.nombre = f.v[columna];
         else if (g.nombre != f.v[columna])
@@ -232,6 +228,47 @@ void leerCabecera(const QStringList& cabecera, Cabecera& c, QStringList& descono
 
 } // namespace
 
+Valores::Valores(const Columnas& columnas)
+{
+    qsizetype largo = kNumColumnas;
+    for (const QString& c : columnas)
+        largo += c.size();
+    m_texto.reserve(largo);
+    for (int c = 0; c < kNumColumnas; ++c) {
+        if (c > 0)
+            m_texto += u'\x1f';
+        m_texto += columnas[c];
+    }
+}
+
+QString Valores::operator[](int columna) const
+{
+    qsizetype inicio = 0;
+    for (int c = 0; c < columna; ++c) {
+        inicio = m_texto.indexOf(u'\x1f', inicio);
+        if (inicio < 0)
+            return {};
+        ++inicio;
+    }
+    const qsizetype fin = m_texto.indexOf(u'\x1f', inicio);
+    return m_texto.mid(inicio, fin < 0 ? -1 : fin - inicio);
+}
+
+QString Fila::claveEmpresa() const
+{
+    return tieneEmpresa || tieneCentro ? v[EmpresaCif] : QString();
+}
+
+QString Fila::claveCentro() const
+{
+    return tieneCentro ? v[EmpresaCif] + u'|' + v[CentroCodigo] : QString();
+}
+
+QString Fila::claveTrabajador() const
+{
+    return tieneTrabajador ? v[TrabajadorNif] : QString();
+}
+
 Filas leerFilas(const QByteArray& contenido)
 {
     Filas r;
@@ -244,10 +281,11 @@ Filas leerFilas(const QByteArray& contenido)
             }
             Fila f;
             f.numero = leida.numero;
+            Valores::Columnas v;
             for (int c = 0; c < kNumColumnas; ++c)
                 if (cabecera.posicion[c] >= 0 && cabecera.posicion[c] < leida.campos.size())
-                    f.v[c] = csv::sinProteccion(leida.campos[cabecera.posicion[c]]);
-            revisarFila(f);
+                    v[c] = csv::sinProteccion(leida.campos[cabecera.posicion[c]]);
+            revisarFila(f, std::move(v));
             r.filas.push_back(std::move(f));
         });
     } catch (const csv::ErrorCsv& e) {
