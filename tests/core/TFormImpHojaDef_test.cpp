@@ -322,6 +322,16 @@ TEST_F(HojaTest, PdfReadsBackWithEveryCaptionInPlace)
         EXPECT_NEAR(p->x, kMargenIzq + e.x, 0.5) << e.palabra;
         EXPECT_NEAR(p->y, kMargenSup + e.y, 0.5) << e.palabra;
     }
+    // The calendar caption is legible (7 pt: its words stand 2.4 mm tall or more) and keeps to the free corner
+    // left of the time columns and above the column titles.
+    for (const char* palabra : {"Calendario:", "0"}) {
+        const auto* p = buscar(QString::fromUtf8(palabra), kMargenIzq + 5, kMargenSup + 38);
+        ASSERT_NE(p, nullptr) << palabra;
+        EXPECT_GE(p->y2 - p->y, 2.4) << palabra;
+        EXPECT_LE(p->x2, kMargenIzq + 21.0) << palabra;
+        EXPECT_GE(p->y, kMargenSup + 28.2) << palabra;
+        EXPECT_LE(p->y2, kMargenSup + 41.7) << palabra;
+    }
     // The centre is centred between x 29.1 and 87.0.
     const auto* codigo = buscar(QStringLiteral("01"), kMargenIzq + 40, kMargenSup + 22.2);
     const auto* sur = buscar(QStringLiteral("SUR"), kMargenIzq + 70, kMargenSup + 22.2);
