@@ -6,12 +6,27 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ficheros {
 
-QString huella(const QByteArray& bytes)
+QString huellaExacta(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString huella(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("%PDF-"))
+        return huellaExacta(bytes);
+    // What Qt's writer varies between two writes of the same pages, and the offsets that would move if a
+    // varying text changed its length. The pages themselves are untouched.
+    static const QRegularExpression variable(
+        QStringLiteral("/(CreationDate|ModDate) ?\\(D:[^)]*\\)|xmp:(CreateDate|ModifyDate|MetadataDate)=\"[^\"]*\"|"
+                       "<xmp:(CreateDate|ModifyDate|MetadataDate)>[^<]*</xmp:\\3>|uuid:[0-9a-fA-F-]{36}|"
+                       "/ID ?\\[ ?<[0-9a-fA-F]*> ?<[0-9a-fA-F]*> ?\\]|\nxref\n[0-9 fn\r\n]*|startxref\\s+[0-9]+"));
+    const QByteArray fijo = QString::fromLatin1(bytes).remove(variable).toLatin1();
+    return huellaExacta(fijo);
 }
 
 void anotar(store::Database& db, const QString& ruta, qint64 idcentro)

@@ -13,8 +13,13 @@ class Database;
 // only the id stays.
 namespace ficheros {
 
-// SHA-256 of the bytes, in hex.
+// SHA-256 in hex of what a PDF holds: its bytes without what changes each time the same pages are written
+// again (the creation and change dates, the document's random id) and without the table of the objects'
+// offsets. Regenerated sheets that print the same give the same fingerprint; any other change gives another.
+// Bytes that are not a PDF are taken whole.
 QString huella(const QByteArray& bytes);
+// SHA-256 of the bytes as they are, in hex: what the register kept before it compared contents.
+QString huellaExacta(const QByteArray& bytes);
 // Notes that `ruta` was just written with the sheets of centre `idcentro`. An earlier file of the same centre
 // and name was overwritten by it and is forgotten.
 void anotar(store::Database& db, const QString& ruta, qint64 idcentro);

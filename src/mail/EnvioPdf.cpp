@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -58,21 +59,35 @@ QStringList ficherosPdf(const QString& carpeta)
     return nombres;
 }
 
+NombrePdf leerNombrePdf(const QString& nombre)
+{
+    static const QRegularExpression forma(QStringLiteral("^Quorvel_(.+)_(\\d{6}(?:-\\d{6})?)\\.pdf$"));
+    const QRegularExpressionMatch m = forma.match(nombre);
+    if (m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    QString codigo = nombre;
+    if (codigo.startsWith(QStringLiteral("Quorvel_")))
+        codigo.remove(0, 8);
+    if (codigo.endsWith(QStringLiteral(".pdf")))
+        codigo.chop(4);
+    return {codigo, {}};
+}
+
 QString codigoDeFichero(const QString& nombre)
 {
-    return nombre.mid(8, 4);
+    return leerNombrePdf(nombre).codigo;
 }
 
 QString asuntoDeFichero(const QString& asunto, const QString& nombre, const QString& codigo)
 {
-    QString salida = asunto + QStringLiteral(" — ") + (codigo.isEmpty() ? codigoDeFichero(nombre) : codigo);
-    // "Quorvel_0101_202612.pdf" or "Quorvel_0101_202605-202607.pdf"
-    const QString periodo = nombre.mid(13).section(u'.', 0, 0);
+    const NombrePdf leido = leerNombrePdf(nombre);
+    QString salida = asunto + QStringLiteral(" — ") + (codigo.isEmpty() ? leido.codigo : codigo);
+    const QString& periodo = leido.periodo;
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     QStringList meses;
     for (const QString& p : periodo.split(u'-')) {
         const QDate d = QDate::fromString(p + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-        if (p.size() != 6 || !d.isValid())
+        if (!d.isValid())
             return salida;
         meses << es.standaloneMonthName(d.month()).toLower() + u' ' + QString::number(d.year());
     }
@@ -180,7 +195,7 @@ EstadoFichero EnvioPdf::estado(const QString& carpeta, const QString& nombre)
     const ListaDirecciones para = analizarDirecciones(centro.email);
     if (!centro.encontrado || !para.valida() || para.buzones.isEmpty())
         return e;
-    e.enviadoEl = m_registro->yaEnviado(hash, claveDestinatarios(para.direcciones()));
+    e.enviadoEl = m_registro->yaEnviado(hash, claveDestinatarios(para.direcciones()), ficheros::huellaExacta(*bytes));
     return e;
 }
 
@@ -195,7 +210,8 @@ struct EnvioPdf::Preparado
     QString codigoVisible;
     QString emailVisible;
     QString rutaVisible;
-    QString nota; // what happened to the file's centre, for every line of the file
+    QString nota;     // what happened to the file's centre, for every line of the file
+    QString anterior; // what the centre had of the same period, for the line of a message sent
 };
 
 EnvioPdf::Preparado EnvioPdf::preparar(const QString& carpeta, const QString& nombre, const QString& asunto,
@@ -237,7 +253,7 @@ EnvioPdf::Preparado EnvioPdf::preparar(const QString& carpeta, const QString& no
             p.esperar = true;
             return p;
         }
-        if (const auto cuando = m_registro->yaEnviado(*hash, destinos)) {
+        if (const auto cuando = m_registro->yaEnviado(*hash, destinos, ficheros::huellaExacta(*bytes))) {
             r.lineas << textoYaEnviado(*cuando) + QStringLiteral(": ") + codigoVisible + QStringLiteral(" a ") +
                             destinos + QStringLiteral("  ") + rutaVisible + nota;
             r.yaEnviado = true;
@@ -245,6 +261,14 @@ EnvioPdf::Preparado EnvioPdf::preparar(const QString& carpeta, const QString& no
         }
     }
 
+    // Sheets of a month the centre already had, made again since: the clerk is told they replace those.
+    if (const auto antes = m_registro->ultimoDelPeriodo(centro.id, leerNombrePdf(nombre).periodo)) {
+        const QString cuando = antes->fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        if (antes->sha256 != *hash)
+            p.anterior = QStringLiteral(" (el centro ya recibió una versión anterior el %1)").arg(cuando);
+        else if (antes->destinatarios != destinos)
+            p.anterior = QStringLiteral(" (las mismas hojas se enviaron el %1 a otras direcciones)").arg(cuando);
+    }
     p.mensaje = MensajeCorreo{centro.email, asuntoDeFichero(asunto, nombre, centro.codigo), texto, ruta, *bytes};
     // Written before the message leaves: killed meanwhile, the register still tells this one may have gone.
     Envio envio;
@@ -268,7 +292,7 @@ ResultadoFichero EnvioPdf::terminar(const Preparado& p, const ResultadoCorreo& r
 {
     ResultadoFichero r;
     if (resultado.ok()) {
-        r.lineas << QStringLiteral("Envío a: ") + p.codigoVisible + QStringLiteral("  OK") + p.nota;
+        r.lineas << QStringLiteral("Envío a: ") + p.codigoVisible + QStringLiteral("  OK") + p.anterior + p.nota;
         r.enviado = true;
     } else {
         r.lineas << QStringLiteral("Error al enviar: ") + p.codigoVisible + QStringLiteral(" a ") + p.emailVisible +

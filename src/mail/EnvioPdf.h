@@ -33,7 +33,15 @@ CuentaConstantes leerCuenta(store::Database& db);
 
 // Names (without the folder) of the Quorvel_*.pdf files in `carpeta`, hidden ones included, by name.
 QStringList ficherosPdf(const QString& carpeta);
-// The centre code carried by a file name: the four characters after "Quorvel_" (fewer if the name is short).
+// What a file's name says: "Quorvel_" + centre code + "_" + period + ".pdf", the period "yyyymm" or
+// "yyyymm-yyyymm". Codes have any length and may hold "_": the period is read from the end. A name not of
+// that shape gives what lies between "Quorvel_" and ".pdf" as its code and no period.
+struct NombrePdf
+{
+    QString codigo;
+    QString periodo;
+};
+NombrePdf leerNombrePdf(const QString& nombre);
 QString codigoDeFichero(const QString& nombre);
 
 // The subject a file goes out with: the screen's text, then the centre code and the file's month in Spanish

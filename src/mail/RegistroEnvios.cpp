@@ -43,14 +43,34 @@ void RegistroEnvios::anotarResultado(qint64 id, bool aceptado, const QString& me
         .run();
 }
 
-std::optional<QDateTime> RegistroEnvios::yaEnviado(const QString& sha256, const QString& destinatarios)
+std::optional<QDateTime> RegistroEnvios::yaEnviado(const QString& sha256, const QString& destinatarios,
+                                                   const QString& exacta)
 {
-    store::Statement st = m_db.prepare(QStringLiteral(
-        "SELECT fecha FROM envios WHERE sha256 = ? AND destinatarios = ? AND aceptado = 1 ORDER BY id LIMIT 1"));
-    st.bindAll(sha256, destinatarios);
+    store::Statement st =
+        m_db.prepare(QStringLiteral("SELECT fecha FROM envios WHERE sha256 IN (?, ?) AND destinatarios = ? AND "
+                                    "aceptado = 1 ORDER BY id LIMIT 1"));
+    st.bindAll(sha256, exacta.isEmpty() ? sha256 : exacta, destinatarios);
     if (!st.step())
         return std::nullopt;
     return QDateTime::fromString(st.text(0), kFormatoFecha);
+}
+
+std::optional<Envio> RegistroEnvios::ultimoDelPeriodo(qint64 idcentro, const QString& periodo)
+{
+    if (idcentro == 0 || periodo.isEmpty())
+        return std::nullopt;
+    // The period is digits and "-": nothing in it means anything to LIKE.
+    store::Statement st = m_db.prepare(
+        QStringLiteral("SELECT fecha, sha256, destinatarios FROM envios WHERE idcentro = ? AND aceptado = 1 AND "
+                       "fichero LIKE ? ESCAPE '!' ORDER BY id DESC LIMIT 1"));
+    st.bindAll(idcentro, QStringLiteral("Quorvel!_%!_") + periodo + QStringLiteral(".pdf"));
+    if (!st.step())
+        return std::nullopt;
+    Envio e;
+    e.fecha = QDateTime::fromString(st.text(0), kFormatoFecha);
+    e.sha256 = st.text(1);
+    e.destinatarios = st.text(2);
+    return e;
 }
 
 std::optional<qint64> RegistroEnvios::centroDeFichero(const QString& fichero, const QString& sha256)

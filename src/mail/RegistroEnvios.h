@@ -42,8 +42,12 @@ public:
     // A row saying the attempt is under way; returns its id.
     qint64 anotarIntento(const Envio& envio);
     void anotarResultado(qint64 id, bool aceptado, const QString& messageId, const QString& resultado);
-    // When the same bytes were accepted for the same addresses, the time of the first such acceptance.
-    std::optional<QDateTime> yaEnviado(const QString& sha256, const QString& destinatarios);
+    // When the same contents were accepted for the same addresses, the time of the first such acceptance.
+    // `exacta`, the hash of the bytes themselves, finds what was sent before contents were compared.
+    std::optional<QDateTime> yaEnviado(const QString& sha256, const QString& destinatarios, const QString& exacta = {});
+    // The last accepted sending to the centre of a file of this period ("Quorvel_<any code>_<periodo>.pdf"),
+    // when there is one (its time, contents' hash and addresses).
+    std::optional<Envio> ultimoDelPeriodo(qint64 idcentro, const QString& periodo);
     // The centre (id) that earlier sendings of a file of this name and these bytes went to; none when they went
     // to several.
     std::optional<qint64> centroDeFichero(const QString& fichero, const QString& sha256);

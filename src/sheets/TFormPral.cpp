@@ -143,6 +143,7 @@ void TFormPral::crearMenus()
 
     QMenu* mantenimiento = menuBar()->addMenu(QStringLiteral("Mantenimiento"));
     mantenimiento->setObjectName(QStringLiteral("Mantenimiento"));
+    mantenimiento->setToolTipsVisible(true);
     mantenimiento->addAction(m_manTablas);
     mantenimiento->addAction(m_manCalendarios);
     mantenimiento->addSeparator();

@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class FilaConstantes;
 class TColorCalendar;
 class TMD;
 namespace store {
@@ -56,10 +57,22 @@ public:
     bool ejecutando() const { return m_ejecutando; }
 
     // Reads the settings row and applies it, in the row's order; a field that cannot be read ends the load.
-    void CargarConstantes();
+    void CargarConstantes(const FilaConstantes* antes = nullptr);
 
     // The list loaders (hidden buttons BotCargaEmpresas, BotCargaCentros, BotCargaTrabajadores).
     void BotCargaEmpresasClick();
+    // What the clerk chose in the lists and the "Todos" ticks, by id, so a window that may change the master
+    // data gives it back. A tick whose list was empty was never the clerk's: the settings' value stands for it.
+    struct Eleccion
+    {
+        qint64 empresa = 0;
+        qint64 centro = 0;
+        QString trabajador; // the worker entry's id
+        std::optional<bool> todosCentros;
+        std::optional<bool> todosTrabajadores;
+    };
+    Eleccion eleccionActual() const;
+    void recargarListas(const Eleccion& antes);
     void BotCargaCentrosClick();
     void BotCargaTrabajadoresClick();
 

@@ -2,6 +2,7 @@
 #include "sheets/TFormPral.h"
 
 #include "base/Interaccion.h"
+#include "data/Constantes.h"
 #include "data/TMD.h"
 #include "mail/TFormEnviarCorreos.h"
 #include "mail/TFormManConstantes.h"
@@ -14,11 +15,12 @@
 
 void TFormPral::ManConstantesExecute()
 {
+    const FilaConstantes antes(m_db);
     {
         TFormManConstantes pantalla(m_db, this);
         pantalla.exec();
     }
-    CargarConstantes();
+    CargarConstantes(&antes);
     const QString carpeta = peticion().rutaPdf;
     if (!carpeta.trimmed().isEmpty() && !QFileInfo(carpeta).isDir())
         QDir().mkdir(carpeta); // one level; a folder that cannot be made shows up at the next run

@@ -1,6 +1,7 @@
 // The company, centre and worker lists of the main window: loading them and reacting to the user's choice.
 #include "sheets/TFormPral.h"
 
+#include "data/Constantes.h"
 #include "data/TMD.h"
 #include "sheets/ListasSeleccion.h"
 
@@ -171,4 +172,47 @@ void TFormPral::ComboTrabajadoresClick()
 {
     // Choosing one worker means printing that worker only.
     marcar(m_ckTodosTrabajadores, false);
+}
+
+TFormPral::Eleccion TFormPral::eleccionActual() const
+{
+    Eleccion e;
+    e.empresa = m_idEmpresa;
+    const int centro = m_comboCentros->currentIndex();
+    e.centro = centro >= 0 && centro < m_idsCentros.size() ? m_idsCentros.at(centro) : 0;
+    const int trabajador = posicion(m_comboTrabajadores);
+    if (trabajador >= 0)
+        e.trabajador = codigoEntrada(m_comboTrabajadores->itemText(trabajador));
+    if (m_comboCentros->count() > 0)
+        e.todosCentros = m_ckTodosCentros->isChecked();
+    if (m_comboTrabajadores->count() > 0)
+        e.todosTrabajadores = m_ckTodosTrabajadores->isChecked();
+    return e;
+}
+
+void TFormPral::recargarListas(const Eleccion& antes)
+{
+    BotCargaEmpresasClick();
+    const int empresa = int(m_idsEmpresas.indexOf(antes.empresa));
+    if (empresa >= 0)
+        m_comboEmpresas->setCurrentIndex(empresa);
+    ComboEmpresasChange();
+    const int centro = antes.centro == 0 ? -1 : int(m_idsCentros.indexOf(antes.centro));
+    if (centro >= 0 && centro != m_comboCentros->currentIndex()) {
+        m_comboCentros->setCurrentIndex(centro);
+        ComboCentrosChange();
+    }
+    for (int i = 0; i < m_comboTrabajadores->count() && !antes.trabajador.isEmpty(); ++i) {
+        if (codigoEntrada(m_comboTrabajadores->itemText(i)) == antes.trabajador) {
+            m_comboTrabajadores->setCurrentIndex(i);
+            break;
+        }
+    }
+    // Centres first: ticking every centre ticks every worker.
+    const FilaConstantes fila(m_db);
+    if (m_ckTodosCentros->isEnabled())
+        marcar(m_ckTodosCentros, antes.todosCentros.value_or(fila.logico(QStringLiteral("todoscentros"))));
+    if (m_ckTodosTrabajadores->isEnabled())
+        marcar(m_ckTodosTrabajadores,
+               antes.todosTrabajadores.value_or(fila.logico(QStringLiteral("todostrabajadores"))));
 }

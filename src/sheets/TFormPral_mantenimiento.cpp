@@ -24,34 +24,34 @@
 
 void TFormPral::ManTablasExecute()
 {
+    const Eleccion antes = eleccionActual();
     {
         TFormManTablas tablas(m_md, this);
         tablas.exec();
     }
-    BotCargaEmpresasClick();
-    ComboEmpresasChange();
+    recargarListas(antes);
 }
 
 void TFormPral::BuscarTrabajadoresExecute()
 {
+    const Eleccion antes = eleccionActual();
     {
         TFormManTrabajadores2 busqueda(m_md, this);
         busqueda.exec();
     }
-    BotCargaEmpresasClick();
-    ComboEmpresasChange();
+    recargarListas(antes);
 }
 
 void TFormPral::ManImportarExecute()
 {
+    const Eleccion antes = eleccionActual();
     {
         TFormImportar importar(m_md, this);
         importar.show();
         importar.BotAbrirClick();
         importar.exec();
     }
-    BotCargaEmpresasClick();
-    ComboEmpresasChange();
+    recargarListas(antes);
 }
 
 void TFormPral::ManExportarExecute()
@@ -107,8 +107,8 @@ void TFormPral::BotManCentrosClick()
 bool TFormPral::faltanDatosMaestros()
 {
     if (m_idsEmpresas.isEmpty()) {
-        mensaje(QStringLiteral("No hay ninguna empresa. Dé de alta la primera en Mantenimiento › "
-                               "Empresas/centros/trabajadores."));
+        mensaje(QStringLiteral("No hay ninguna empresa. Tráigalas de un fichero con Mantenimiento › Importar… "
+                               "o dé de alta la primera en Mantenimiento › Empresas/centros/trabajadores."));
         return true;
     }
     if (m_idEmpresa != 0 && m_comboCentros->count() == 0) {
@@ -125,15 +125,20 @@ QWidget* TFormPral::crearPrimerPaso()
     m_panelPrimerPaso->setObjectName(QStringLiteral("PanelPrimerPaso"));
     m_panelPrimerPaso->setFrameShape(QFrame::StyledPanel);
     auto* fila = new QHBoxLayout(m_panelPrimerPaso);
-    auto* texto = new QLabel(QStringLiteral("Para empezar, dé de alta la empresa, sus centros y sus trabajadores en "
+    auto* texto = new QLabel(QStringLiteral("Para empezar, traiga la empresa, sus centros y sus trabajadores de un "
+                                            "fichero con Mantenimiento › Importar…, o dé de alta cada uno en "
                                             "Mantenimiento › Empresas/centros/trabajadores."),
                              m_panelPrimerPaso);
     texto->setObjectName(QStringLiteral("TextoPrimerPaso"));
     texto->setWordWrap(true);
     auto* abrir = new QPushButton(QStringLiteral("Abrir Empresas/centros/trabajadores"), m_panelPrimerPaso);
     abrir->setObjectName(QStringLiteral("BotPrimerPaso"));
+    auto* importar = new QPushButton(QStringLiteral("Importar…"), m_panelPrimerPaso);
+    importar->setObjectName(QStringLiteral("BotPrimerPasoImportar"));
     fila->addWidget(texto, 1);
+    fila->addWidget(importar);
     fila->addWidget(abrir);
+    connect(importar, &QPushButton::clicked, m_manImportar, &QAction::trigger);
     // The same action as the menu entry, so the lists are reloaded when the browser closes.
     connect(abrir, &QPushButton::clicked, m_manTablas, &QAction::trigger);
     m_panelPrimerPaso->hide();

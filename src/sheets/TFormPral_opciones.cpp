@@ -61,23 +61,35 @@ void TFormPral::mostrarSalida()
                                                   : SalidaPantalla);
 }
 
-void TFormPral::CargarConstantes()
+void TFormPral::CargarConstantes(const FilaConstantes* antes)
 {
-    // Field by field in the row's order: a field that cannot be read leaves the rest as it was.
+    // Field by field in the row's order: a field that cannot be read leaves the rest as it was. After the
+    // settings screen (`antes`, the row as it was), only the options saved with another value are applied:
+    // the rest stay as the clerk left them in this window.
     const FilaConstantes fila(m_db);
+    const auto cambia = [&](const char* campo) {
+        const QString c = QString::fromLatin1(campo);
+        return !antes || antes->texto(c) != fila.texto(c);
+    };
+    const auto aplicar = [&](QCheckBox* opcion, const char* campo) {
+        if (cambia(campo))
+            marcar(opcion, fila.logico(QString::fromLatin1(campo)));
+    };
     const qint64 empresa = fila.entero(QStringLiteral("empresa"));
-    marcar(m_ckSSabados, fila.logico(QStringLiteral("sabados")));
-    marcar(m_ckSDomingos, fila.logico(QStringLiteral("domingos")));
-    marcar(m_ckSFestivos, fila.logico(QStringLiteral("festivos")));
-    marcar(m_ckSautocentros, fila.logico(QStringLiteral("autocentros")));
-    marcar(m_ckDiaSemana, fila.logico(QStringLiteral("diasemana")));
-    marcar(m_ckTodosTrabajadores, fila.logico(QStringLiteral("todostrabajadores")));
-    marcar(m_ckTodosCentros, fila.logico(QStringLiteral("todoscentros")));
-    marcar(m_ckImpre, fila.logico(QStringLiteral("impresora")));
-    marcar(m_ckGenerarPDF, fila.logico(QStringLiteral("generarPDF")));
-    mostrarSalida();
+    aplicar(m_ckSSabados, "sabados");
+    aplicar(m_ckSDomingos, "domingos");
+    aplicar(m_ckSFestivos, "festivos");
+    aplicar(m_ckSautocentros, "autocentros");
+    aplicar(m_ckDiaSemana, "diasemana");
+    aplicar(m_ckTodosTrabajadores, "todostrabajadores");
+    aplicar(m_ckTodosCentros, "todoscentros");
+    aplicar(m_ckImpre, "impresora");
+    aplicar(m_ckGenerarPDF, "generarPDF");
+    if (cambia("impresora") || cambia("generarPDF"))
+        mostrarSalida();
     // The full folder, as the run will use it, whatever the current directory.
-    m_rutaPdf->setText(rutaPdfResuelta(m_md.rutaBaseDatos(), fila.texto(QStringLiteral("RutaPDF"))));
+    if (cambia("RutaPDF"))
+        m_rutaPdf->setText(rutaPdfResuelta(m_md.rutaBaseDatos(), fila.texto(QStringLiteral("RutaPDF"))));
     m_md.Multiempresa = fila.logico(QStringLiteral("Multiempresa"));
     m_md.Calenxcentros = fila.logico(QStringLiteral("Calenxcentros"));
     m_md.VerHoras = fila.logico(QStringLiteral("VerHoras"));
@@ -87,8 +99,14 @@ void TFormPral::CargarConstantes()
     // Disabling does not clear the option: a stored "autocentros" stays in force.
     m_ckSautocentros->setEnabled(m_md.Calenxcentros);
     m_manCalendarios->setEnabled(m_md.Calenxcentros);
+    // A greyed entry says how to have it, where the clerk would look for it.
+    m_manCalendarios->setToolTip(m_md.Calenxcentros
+                                     ? QStringLiteral("Calendarios numerados, uno por centro o por grupo de centros")
+                                     : QStringLiteral("Se activa marcando «Permitir calendarios diferentes x centros» "
+                                                      "en Mantenimiento › Constantes"));
 
-    if (empresa >= 0) {
+    // The company the settings name is the one to start with; a saved settings row leaves the clerk's.
+    if (empresa >= 0 && (!antes || (cambia("Multiempresa") && !m_md.Multiempresa))) {
         BotCargaEmpresasClick();
         m_comboEmpresas->setCurrentIndex(empresa < m_comboEmpresas->count() ? int(empresa) : -1);
         ComboEmpresasChange();

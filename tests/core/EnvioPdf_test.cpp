@@ -114,7 +114,7 @@ TEST_F(EnvioPdfTest, EachFileGoesToItsCentreAndEveryOtherCaseGetsItsLine)
                        QStringLiteral("Envío a: %1  OK").arg(e.oficinas.codcentro),
                        QStringLiteral("Mail centro %1 vacío").arg(e.tiendaVacia.codcentro),
                        QStringLiteral("Mail centro %1 vacío").arg(e.obrador.codcentro),
-                       QStringLiteral("No encuentro centro: blan"),
+                       QStringLiteral("No encuentro centro: blanco"),
                        QStringLiteral("No encontrado el anexo: ") + borrado,
                    }));
     EXPECT_EQ(enviados, 2);

@@ -340,7 +340,7 @@ TEST_F(CorreoPralTest, SettingsFromTheMenuAreReloadedAndTheFolderMade)
     control<QAction>("ManConstantes")->trigger();
     EXPECT_EQ(control<QLineEdit>("RutaPDF")->text(), nueva);
     EXPECT_TRUE(QFileInfo(nueva).isDir());
-    EXPECT_TRUE(opcion("CKTodosCentros")->isChecked());
+    EXPECT_FALSE(opcion("CKTodosCentros")->isChecked()) << "only what was changed there is applied";
     EXPECT_EQ(m_md->Multiempresa, !multiempresa);
     EXPECT_EQ(lista("ComboEmpresas")->isEnabled(), !multiempresa);
 }
@@ -390,7 +390,7 @@ TEST_F(CorreoPralTest, MailScreenSendsTheTickedFilesAndLogsEachOne)
                   (QStringList{QStringLiteral("Envío a: 0101  OK"),
                                QStringLiteral("No encontrado el anexo: ") +
                                    QDir(m_rutaPdf).filePath(QStringLiteral("Quorvel_0102_201905.pdf")),
-                               QStringLiteral("No encuentro centro: blan")}));
+                               QStringLiteral("No encuentro centro: blanco")}));
         // The log is the user's to copy into a note or a mail.
         auto* resultado = en<QPlainTextEdit>(&d, "MemoResultado");
         resultado->selectAll();

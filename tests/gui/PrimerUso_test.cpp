@@ -1,5 +1,6 @@
 #include "gui/MaestrosPruebas.h"
 
+#include "masterdata/TFormImportar.h"
 #include "masterdata/TFormManCentro2.h"
 #include "masterdata/TFormManCentros.h"
 #include "masterdata/TFormManEmpresas.h"
@@ -18,7 +19,8 @@
 namespace {
 
 const QString kSinEmpresa =
-    QStringLiteral("No hay ninguna empresa. Dé de alta la primera en Mantenimiento › Empresas/centros/trabajadores.");
+    QStringLiteral("No hay ninguna empresa. Tráigalas de un fichero con Mantenimiento › Importar… o dé de alta la "
+                   "primera en Mantenimiento › Empresas/centros/trabajadores.");
 
 QStringList entradas(const QComboBox* combo)
 {
@@ -78,7 +80,8 @@ TEST_F(PrimerUsoTest, FromAnEmptyFileToPrintedSheetsThroughTheWindowsOnly)
     ASSERT_TRUE(primerPaso);
     EXPECT_TRUE(primerPaso->isVisible());
     EXPECT_EQ(hijo<QLabel>(&pral, "TextoPrimerPaso")->text(),
-              QStringLiteral("Para empezar, dé de alta la empresa, sus centros y sus trabajadores en "
+              QStringLiteral("Para empezar, traiga la empresa, sus centros y sus trabajadores de un fichero con "
+                             "Mantenimiento › Importar…, o dé de alta cada uno en "
                              "Mantenimiento › Empresas/centros/trabajadores."));
     auto* menu = pral.findChild<QMenu*>(QStringLiteral("Mantenimiento"));
     ASSERT_TRUE(menu);
@@ -88,6 +91,15 @@ TEST_F(PrimerUsoTest, FromAnEmptyFileToPrintedSheetsThroughTheWindowsOnly)
               QStringLiteral("Empresas/centros/trabajadores"));
     EXPECT_TRUE(m_guion.textos.isEmpty()) << "no box to close first";
     EXPECT_EQ(hijo<QPushButton>(&pral, "BotPrimerPaso")->text(), QStringLiteral("Abrir Empresas/centros/trabajadores"));
+    // The other way in, named beside it, opens the import as the menu entry does.
+    EXPECT_EQ(hijo<QPushButton>(&pral, "BotPrimerPasoImportar")->text(), QStringLiteral("Importar…"));
+    bool importar = false;
+    alAbrirse<TFormImportar>([&](TFormImportar* ventana) {
+        importar = true;
+        ventana->reject();
+    });
+    pulsar(&pral, "BotPrimerPasoImportar");
+    EXPECT_TRUE(importar);
 
     pulsar(&pral, "BotImprimir");
     EXPECT_EQ(m_guion.mensajes, QStringList({kSinEmpresa}));

@@ -1,9 +1,12 @@
 #include "gui/PralPruebas.h"
 
+#include "mail/TFormManConstantes.h"
+#include "masterdata/TFormImportar.h"
 #include "masterdata/TFormManCentros.h"
 #include "masterdata/TFormManTablas.h"
 #include "masterdata/TFormManTrabajadores2.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,4 +84,63 @@ TEST_F(PralTest, ClosingTheBrowserOrTheSearchReloadsTheLists)
     });
     control<QAction>("BuscarTrabajadores")->trigger();
     EXPECT_EQ(entradas(lista("ComboEmpresas")).last(), QStringLiteral("OTRA MÁS, S.A."));
+}
+
+TEST_F(PralTest, TheClerksChoicesOutliveTheImportTheEditorsAndTheSettingsScreen)
+{
+    // A first start: nothing to choose yet, and the settings tick every worker.
+    for (const char* tabla : {"empresas", "centros", "trabajadores", "ubicatrabajador"})
+        db().prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla)).run();
+    ajustar(QStringLiteral("todoscentros = 0, todostrabajadores = 1, sabados = 1, Multiempresa = 1"));
+    abrir();
+    EXPECT_FALSE(opcion("CKTodosTrabajadores")->isEnabled());
+    alAbrirse<TFormImportar>([this](TFormImportar* importar) {
+        m_ejemplo = fixture::crearEjemplo(db());
+        importar->reject();
+    });
+    control<QAction>("ManImportar")->trigger();
+    EXPECT_FALSE(entradas(lista("ComboTrabajadores")).isEmpty());
+    EXPECT_TRUE(opcion("CKTodosTrabajadores")->isChecked()) << "the settings' tick, not the empty list's";
+    EXPECT_TRUE(opcion("CKTodosTrabajadores")->isEnabled());
+    EXPECT_FALSE(opcion("CKTodosCentros")->isChecked());
+
+    // The clerk picks the second company, its second centre and one worker of it.
+    elegir(lista("ComboEmpresas"), 1);
+    elegir(lista("ComboCentros"), 1);
+    ASSERT_GE(lista("ComboTrabajadores")->count(), 1);
+    QTest::mouseClick(opcion("CKTodosTrabajadores"), Qt::LeftButton, {}, QPoint(4, 4));
+    elegir(lista("ComboTrabajadores"), lista("ComboTrabajadores")->count() - 1);
+    const auto eleccion = [this] {
+        return QStringList{lista("ComboEmpresas")->currentText(), lista("ComboCentros")->currentText(),
+                           lista("ComboTrabajadores")->currentText(),
+                           QString::number(opcion("CKTodosCentros")->isChecked()),
+                           QString::number(opcion("CKTodosTrabajadores")->isChecked())};
+    };
+    const QStringList elegido = eleccion();
+    ASSERT_EQ(elegido.at(4), QStringLiteral("0"));
+
+    alAbrirse<TFormManTablas>([](TFormManTablas* tablas) { tablas->reject(); });
+    control<QAction>("ManTablas")->trigger();
+    EXPECT_EQ(eleccion(), elegido) << "after the browser";
+    alAbrirse<TFormManTrabajadores2>([](TFormManTrabajadores2* busqueda) { busqueda->reject(); });
+    control<QAction>("BuscarTrabajadores")->trigger();
+    EXPECT_EQ(eleccion(), elegido) << "after the search";
+    alAbrirse<TFormImportar>([](TFormImportar* importar) { importar->reject(); });
+    control<QAction>("ManImportar")->trigger();
+    EXPECT_EQ(eleccion(), elegido) << "after the import";
+
+    // The settings screen: Cancelar changes nothing; Grabar applies only what was changed in it.
+    alAbrirse<TFormManConstantes>([](TFormManConstantes* constantes) {
+        constantes->findChild<QCheckBox*>(QStringLiteral("DBCKDOMINGOS"))->click();
+        constantes->findChild<QAbstractButton*>(QStringLiteral("DBNavigator1Cancel"))->click();
+    });
+    control<QAction>("ManConstantes")->trigger();
+    EXPECT_EQ(eleccion(), elegido) << "after Cancelar";
+    alAbrirse<TFormManConstantes>([](TFormManConstantes* constantes) {
+        constantes->findChild<QCheckBox*>(QStringLiteral("DBCKSABADOS"))->click();
+        constantes->findChild<QAbstractButton*>(QStringLiteral("DBNavigator1Post"))->click();
+    });
+    control<QAction>("ManConstantes")->trigger();
+    EXPECT_EQ(eleccion(), elegido) << "after Grabar";
+    EXPECT_FALSE(opcion("CKSSabados")->isChecked()) << "the one option changed is applied";
 }

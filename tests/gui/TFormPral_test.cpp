@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -386,6 +388,11 @@ TEST_F(PralTest, OwnCentreCalendarsStayInForceWhileNotOffered)
     EXPECT_TRUE(opcion("CKSSabados")->isChecked()) << "disabled switches keep their state";
     EXPECT_FALSE(control<QAction>("ManCalendarios")->isEnabled());
     EXPECT_FALSE(m_md->Calenxcentros);
+    // The greyed button and menu entry say which setting turns them on.
+    EXPECT_EQ(control<QToolButton>("ToolButtonManCalendarios")->toolTip(),
+              QStringLiteral("Se activa marcando «Permitir calendarios diferentes x centros» en Mantenimiento › "
+                             "Constantes"));
+    EXPECT_TRUE(control<QMenu>("Mantenimiento")->toolTipsVisible());
 }
 
 TEST_F(PralTest, PerCentreCalendarsOfferTheOptionAndTheCalendarScreen)
@@ -394,6 +401,8 @@ TEST_F(PralTest, PerCentreCalendarsOfferTheOptionAndTheCalendarScreen)
     abrir();
     EXPECT_TRUE(opcion("CKSautocentros")->isEnabled());
     EXPECT_TRUE(control<QAction>("ManCalendarios")->isEnabled());
+    EXPECT_EQ(control<QToolButton>("ToolButtonManCalendarios")->toolTip(),
+              QStringLiteral("Calendarios numerados, uno por centro o por grupo de centros"));
     EXPECT_FALSE(lista("ComboEmpresas")->isEnabled()) << "one company only";
     EXPECT_EQ(lista("ComboEmpresas")->currentIndex(), 0);
 

@@ -8,6 +8,7 @@
 #include "calendars/TFormManCalen.h"
 #include "calendars/TFormManCalendarios.h"
 #include "calendars/TFormSelCalendario.h"
+#include "data/Constantes.h"
 #include "mail/TFormEnviarCorreos.h"
 #include "mail/TFormManConstantes.h"
 #include "mail/TFormManEnvios.h"
@@ -21,9 +22,11 @@
 #include "masterdata/TFormManTrabajadores2.h"
 #include "sheets/TFormAcercade.h"
 #include "support/Modales.h"
+#include "support/ServidorSmtps.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QPrintPreviewDialog>
@@ -170,4 +173,45 @@ TEST_F(VentanasPantallaTest, EveryWindowFitsA1366x768ScreenWithItsButtonsInSight
     }});
     QTest::mouseClick(control<QPushButton>("BotImprimir"), Qt::LeftButton);
     EXPECT_EQ(vista.pendientes(), 0);
+}
+
+TEST_F(VentanasPantallaTest, TheMainWindowStaysOnTheScreenThroughAMonthsRunAndItsMail)
+{
+    const QString falta = ServidorSmtps::faltaAlgo();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    ServidorSmtps servidor;
+    const QString error = servidor.arrancar();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const auto& [centro, email] : {std::pair{m_ejemplo.almacen, QStringLiteral("almacen@alamo.es")},
+                                        std::pair{m_ejemplo.oficinas, QStringLiteral("oficinas@alamo.es")}})
+        db().prepare(QStringLiteral("UPDATE centros SET email = ? WHERE id = ?")).bindAll(email, centro.id).run();
+    Constantes c = leerConstantes(db());
+    c.eDireccionEnvio = QStringLiteral("nominas@alamo.es");
+    c.eHost = QStringLiteral("127.0.0.1");
+    c.ePuerto = QString::number(servidor.puerto());
+    c.eUsuario = servidor.usuario();
+    c.ePassword = servidor.clave();
+    c.eOK = true;
+    c.generarPDF = true;
+    c.impresora = false;
+    c.todoscentros = true;
+    grabarConstantes(db(), c);
+
+    TFormPral& pral = abrir();
+    cabe(&pral, "al abrirse");
+    QTest::mouseClick(control<QPushButton>("BotImprimir"), Qt::LeftButton);
+    cabe(&pral, "tras generar");
+    // Sent, then sent again (each file already went), each time with the log's lines below.
+    for (const char* paso : {"tras enviar", "tras enviar otra vez"}) {
+        m_guion.respuestas = {true};
+        control<QAction>("EnvioCorreosAuto")->trigger();
+        ASSERT_TRUE(control<QWidget>("PanelLog")->isVisible()) << paso;
+        cabe(&pral, paso);
+    }
+    EXPECT_EQ(servidor.mensajes().size(), 2);
+    opcion("CKVariosMeses")->click();
+    cabe(&pral, "con el mes final");
+    QTest::mouseClick(control<QPushButton>("BotImprimir"), Qt::LeftButton);
+    cabe(&pral, "tras generar varios meses");
 }
