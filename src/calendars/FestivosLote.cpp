@@ -1,10 +1,9 @@
 #include "calendars/FestivosLote.h"
 
-#include "base/ArgumentosLote.h"
+#include "base/ModoLote.h"
 #include "calendars/FestivosOficiales.h"
 #include "calendars/FicheroFestivos.h"
 #include "calendars/GestionCalendarios.h"
-#include "data/TMD.h"
 #include "store/Database.h"
 
 #include <QHash>
@@ -67,51 +66,98 @@ void listar(const std::vector<oficiales::DiaPrevisto>& dias, QTextStream& salida
                << d.nombre << QStringLiteral("  (") << oficiales::textoEfecto(d) << QStringLiteral(")") << Qt::endl;
 }
 
-} // namespace
-
-bool esFestivosLote(const QStringList& argumentos)
+int festivos(Contexto& x, int numero)
 {
-    for (const QString& a : argumentos) {
-        if (a == kOficiales || a == QStringLiteral("--") + kImportar ||
-            a.startsWith(QStringLiteral("--") + kImportar + u'='))
-            return true;
+    const bool oficial = x.tiene(kOficiales.mid(2));
+    const int anio = entero(x.opciones, QStringLiteral("anio"), 0, 1900, 2999);
+    if (!calendarios::existeCalendario(x.db, numero))
+        throw NoDisponibleError{QStringLiteral("No existe el calendario %1.").arg(numero)};
+    std::vector<oficiales::Festivo> dias;
+    oficiales::Regla regla = oficiales::Regla::Oficial;
+    QString comunidad;
+    if (oficial) {
+        comunidad = x.tiene(QStringLiteral("comunidad")) ? x.valor(QStringLiteral("comunidad")).trimmed().toUpper()
+                                                         : oficiales::comunidadCalendario(x.db, numero);
+        if (comunidad.isEmpty()) {
+            x.errores << QStringLiteral("Indique la comunidad con --comunidad XX: el %1 no recuerda ninguna.")
+                             .arg(nombreCalendario(numero))
+                      << Qt::endl;
+            return Argumentos;
+        }
+        const oficiales::Tabla tabla = oficiales::Tabla::cargarPara(x.base);
+        const QString falta = tabla.falta(comunidad, anio);
+        if (!falta.isEmpty()) {
+            x.errores << falta << QStringLiteral(" (--importar-festivos).") << Qt::endl;
+            return Argumentos;
+        }
+        const QString aviso = tabla.aviso(comunidad, anio);
+        if (!aviso.isEmpty())
+            x.salida << QStringLiteral("Aviso: ") << aviso << Qt::endl;
+        dias = tabla.festivos(comunidad, anio);
+        x.salida << QStringLiteral("Festivos oficiales de %1 de %2, %3:")
+                        .arg(anio)
+                        .arg(oficiales::comunidad(comunidad)->nombre, nombreCalendario(numero))
+                 << Qt::endl;
+    } else {
+        const int tipo = entero(x.opciones, QStringLiteral("tipo"), 2, 0, 3);
+        const ficherofestivos::Lectura l = ficherofestivos::leer(x.valor(kImportar), anio, tipo);
+        if (!l.sinDesarrollar.isEmpty()) {
+            for (const QString& s : l.sinDesarrollar)
+                x.errores << s << Qt::endl;
+            x.errores << QStringLiteral("No se ha escrito nada.") << Qt::endl;
+            return int(Fallo);
+        }
+        for (const QString& aviso : l.avisos + QStringList{ficherofestivos::avisoMenosDias(l, anio)})
+            if (!aviso.isEmpty())
+                x.salida << QStringLiteral("Aviso: ") << aviso << Qt::endl;
+        dias = l.dias;
+        regla = x.tiene(kReemplazar.mid(2)) ? oficiales::Regla::Reemplazar : oficiales::Regla::Conservar;
+        x.salida << QStringLiteral("Festivos de %1 en el fichero, %2:").arg(anio).arg(nombreCalendario(numero))
+                 << Qt::endl;
     }
-    return false;
+    listar(oficiales::prever(x.db, numero, dias, regla), x.salida);
+    if (x.tiene(kComprobar.mid(2))) {
+        x.salida << QStringLiteral("No se ha escrito nada (--comprobar).") << Qt::endl;
+        return Correcto;
+    }
+    const int escritos = oficiales::aplicar(x.db, numero, dias, regla);
+    if (oficial && numero != 0)
+        oficiales::guardarComunidad(x.db, numero, comunidad);
+    x.salida << QStringLiteral("Días escritos: %1.").arg(escritos) << Qt::endl;
+    return Correcto;
 }
 
-int ejecutarFestivosLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida,
-                         QTextStream& errores)
+} // namespace
+
+lote::Modo modoFestivos()
 {
-    const bool oficial = argumentos.contains(kOficiales);
-    const bool comprobar = argumentos.contains(kComprobar);
-    const bool reemplazar = argumentos.contains(kReemplazar);
-    QHash<QString, QString> opciones;
-    int anio = 0;
-    int numero = 0;
-    int tipo = 2;
-    try {
-        const QStringList conValor = oficial
-                                         ? QStringList{QStringLiteral("comunidad"), QStringLiteral("anio"),
-                                                       QStringLiteral("calendario"), QStringLiteral("base")}
-                                         : QStringList{kImportar, QStringLiteral("anio"), QStringLiteral("calendario"),
-                                                       QStringLiteral("tipo"), QStringLiteral("base")};
-        QStringList saltar{kComprobar};
-        if (oficial)
-            saltar << kOficiales;
-        else
-            saltar << kReemplazar;
-        opciones = leerArgumentos(argumentos, conValor, saltar, QStringLiteral("Opción desconocida: --%1."));
-        if (opciones.contains(QStringLiteral("help"))) {
-            salida << kAyudaFestivos;
-            return Correcto;
+    Modo m;
+    m.elegir = [](const QStringList& argumentos) {
+        return argumentos.contains(kOficiales) || pide(argumentos, kImportar);
+    };
+    m.conValor = {kImportar, QStringLiteral("comunidad"), QStringLiteral("anio"), QStringLiteral("calendario"),
+                  QStringLiteral("tipo")};
+    m.banderas = {kOficiales.mid(2), kComprobar.mid(2), kReemplazar.mid(2)};
+    m.uso = kAyudaFestivos;
+    m.ayuda = kAyudaFestivos;
+    m.pista = QStringLiteral("Use --help para ver las opciones.");
+    m.desconocida = QStringLiteral("Opción desconocida: --%1.");
+    m.comprobar = [](const QHash<QString, QString>& opciones) {
+        const bool oficial = opciones.contains(kOficiales.mid(2));
+        // Each of the two takes only its own options.
+        const QStringList ajenas = oficial ? QStringList{QStringLiteral("tipo"), kReemplazar.mid(2)}
+                                           : QStringList{QStringLiteral("comunidad")};
+        for (const QString& a : ajenas) {
+            if (opciones.contains(a))
+                throw ErrorArgumentos{QStringLiteral("Opción desconocida: --%1.").arg(a)};
         }
-        if (oficial && argumentos.contains(QStringLiteral("--") + kImportar))
+        if (oficial && opciones.contains(kImportar))
             throw ErrorArgumentos{QStringLiteral("Use --festivos-oficiales o --importar-festivos, no los dos.")};
         if (!opciones.contains(QStringLiteral("anio")))
             throw ErrorArgumentos{QStringLiteral("Indique el año con --anio AAAA.")};
-        anio = entero(opciones, QStringLiteral("anio"), 0, 1900, 2999);
-        numero = entero(opciones, QStringLiteral("calendario"), 0, 0, 999999999);
-        tipo = entero(opciones, QStringLiteral("tipo"), 2, 0, 3);
+        entero(opciones, QStringLiteral("anio"), 0, 1900, 2999);
+        entero(opciones, QStringLiteral("calendario"), 0, 0, 999999999);
+        entero(opciones, QStringLiteral("tipo"), 2, 0, 3);
         if (oficial && opciones.contains(QStringLiteral("comunidad")) &&
             !oficiales::comunidad(opciones.value(QStringLiteral("comunidad"))))
             throw ErrorArgumentos{QStringLiteral("«%1» no es el código de una comunidad autónoma. Códigos: %2.")
@@ -124,85 +170,17 @@ int ejecutarFestivosLote(const QStringList& argumentos, const QString& baseDefec
                                       }())};
         if (!oficial && opciones.value(kImportar).trimmed().isEmpty())
             throw ErrorArgumentos{QStringLiteral("Indique el fichero con --importar-festivos FICHERO.")};
-    } catch (const ErrorArgumentos& e) {
-        errores << e.texto << Qt::endl << QStringLiteral("Use --help para ver las opciones.") << Qt::endl;
-        return Argumentos;
-    }
-
-    const QString base = opciones.value(QStringLiteral("base"), baseDefecto);
-    const std::unique_ptr<TMD> md = abrirBase(base, errores);
-    if (!md)
-        return NoDisponible;
-    try {
-        store::Database& db = md->Quorvel();
-        if (!calendarios::existeCalendario(db, numero)) {
-            errores << QStringLiteral("No existe el calendario %1.").arg(numero) << Qt::endl;
-            return NoDisponible;
+    };
+    m.ejecutar = [](Contexto& x) {
+        const int numero = entero(x.opciones, QStringLiteral("calendario"), 0, 0, 999999999);
+        try {
+            return festivos(x, numero);
+        } catch (const ficherofestivos::ErrorFichero& e) {
+            x.errores << e.message() << Qt::endl << QStringLiteral("No se ha escrito nada.") << Qt::endl;
+            return int(Fallo);
+        } catch (const calendarios::CalendarioInexistente&) {
+            throw NoDisponibleError{QStringLiteral("No existe el calendario %1.").arg(numero)};
         }
-        std::vector<oficiales::Festivo> dias;
-        oficiales::Regla regla = oficiales::Regla::Oficial;
-        QString comunidad;
-        if (oficial) {
-            comunidad = opciones.contains(QStringLiteral("comunidad"))
-                            ? opciones.value(QStringLiteral("comunidad")).trimmed().toUpper()
-                            : oficiales::comunidadCalendario(db, numero);
-            if (comunidad.isEmpty()) {
-                errores << QStringLiteral("Indique la comunidad con --comunidad XX: el %1 no recuerda ninguna.")
-                               .arg(nombreCalendario(numero))
-                        << Qt::endl;
-                return Argumentos;
-            }
-            const oficiales::Tabla tabla = oficiales::Tabla::cargarPara(base);
-            const QString falta = tabla.falta(comunidad, anio);
-            if (!falta.isEmpty()) {
-                errores << falta << QStringLiteral(" (--importar-festivos).") << Qt::endl;
-                return Argumentos;
-            }
-            const QString aviso = tabla.aviso(comunidad, anio);
-            if (!aviso.isEmpty())
-                salida << QStringLiteral("Aviso: ") << aviso << Qt::endl;
-            dias = tabla.festivos(comunidad, anio);
-            salida << QStringLiteral("Festivos oficiales de %1 de %2, %3:")
-                          .arg(anio)
-                          .arg(oficiales::comunidad(comunidad)->nombre, nombreCalendario(numero))
-                   << Qt::endl;
-        } else {
-            const ficherofestivos::Lectura l = ficherofestivos::leer(opciones.value(kImportar), anio, tipo);
-            if (!l.sinDesarrollar.isEmpty()) {
-                for (const QString& s : l.sinDesarrollar)
-                    errores << s << Qt::endl;
-                errores << QStringLiteral("No se ha escrito nada.") << Qt::endl;
-                return Fallo;
-            }
-            for (const QString& aviso : l.avisos + QStringList{ficherofestivos::avisoMenosDias(l, anio)})
-                if (!aviso.isEmpty())
-                    salida << QStringLiteral("Aviso: ") << aviso << Qt::endl;
-            dias = l.dias;
-            regla = reemplazar ? oficiales::Regla::Reemplazar : oficiales::Regla::Conservar;
-            salida << QStringLiteral("Festivos de %1 en el fichero, %2:").arg(anio).arg(nombreCalendario(numero))
-                   << Qt::endl;
-        }
-        listar(oficiales::prever(db, numero, dias, regla), salida);
-        if (comprobar) {
-            salida << QStringLiteral("No se ha escrito nada (--comprobar).") << Qt::endl;
-            return Correcto;
-        }
-        const int escritos = oficiales::aplicar(db, numero, dias, regla);
-        if (oficial && numero != 0)
-            oficiales::guardarComunidad(db, numero, comunidad);
-        salida << QStringLiteral("Días escritos: %1.").arg(escritos) << Qt::endl;
-        return Correcto;
-    } catch (const oficiales::ErrorTabla& e) {
-        errores << e.message() << Qt::endl;
-        return Fallo;
-    } catch (const ficherofestivos::ErrorFichero& e) {
-        errores << e.message() << Qt::endl << QStringLiteral("No se ha escrito nada.") << Qt::endl;
-        return Fallo;
-    } catch (const calendarios::CalendarioInexistente&) {
-        errores << QStringLiteral("No existe el calendario %1.").arg(numero) << Qt::endl;
-        return NoDisponible;
-    } catch (const store::StoreError& e) {
-        errores << QStringLiteral("Error de la base de datos: %1").arg(e.message()) << Qt::endl;
-        return Fallo;
-    }
+    };
+    return m;
 }

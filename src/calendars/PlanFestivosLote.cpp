@@ -1,17 +1,13 @@
 #include "calendars/PlanFestivosLote.h"
 
-#include "base/ArgumentosLote.h"
+#include "base/ModoLote.h"
 #include "calendars/PlanFestivos.h"
 #include "calendars/TFormLisPlanFestivos.h"
 #include "data/Constantes.h"
-#include "data/TMD.h"
 #include "reports/PdfExport.h"
 #include "reports/Report.h"
-#include "store/Database.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QTextStream>
 
 const QString kAyudaPlanFestivos =
@@ -30,76 +26,52 @@ const QString kAyudaPlanFestivos =
 
 using namespace lote;
 
-namespace {
-
-const QStringList kConValor = {QStringLiteral("empresa"), QStringLiteral("mes"), QStringLiteral("base"),
-                               QStringLiteral("carpeta")};
-
-} // namespace
-
-int ejecutarPlanFestivosLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida,
-                             QTextStream& errores)
+lote::Modo modoPlanFestivos()
 {
-    QHash<QString, QString> opciones;
-    qint64 idempresa = 0;
-    QDate mes;
-    try {
-        opciones = leerArgumentos(argumentos, kConValor, {QStringLiteral("--plan-festivos")},
-                                  QStringLiteral("Opción desconocida con --plan-festivos: --%1."));
-        if (opciones.contains(QStringLiteral("help"))) {
-            salida << kAyudaPlanFestivos;
-            return Correcto;
-        }
+    Modo m;
+    m.elegir = [](const QStringList& argumentos) { return argumentos.contains(QStringLiteral("--plan-festivos")); };
+    m.conValor = {QStringLiteral("empresa"), QStringLiteral("mes")};
+    m.banderas = {QStringLiteral("plan-festivos")};
+    m.carpeta = true;
+    m.uso = QStringLiteral("Plan de festivos de una empresa (más en --plan-festivos --help):\n"
+                           "  quorvel-lote --plan-festivos --empresa ID --mes AAAAMM [--base FICHERO] "
+                           "[--carpeta DIR]\n");
+    m.ayuda = kAyudaPlanFestivos;
+    m.pista = QStringLiteral("Use --plan-festivos --help para ver las opciones.");
+    m.desconocida = QStringLiteral("Opción desconocida con --plan-festivos: --%1.");
+    m.comprobar = [](const QHash<QString, QString>& opciones) {
         if (!opciones.contains(QStringLiteral("empresa")))
             throw ErrorArgumentos{QStringLiteral("Indique la empresa con --empresa ID.")};
         if (!opciones.contains(QStringLiteral("mes")))
             throw ErrorArgumentos{QStringLiteral("Indique el mes con --mes AAAAMM.")};
-        idempresa = idEmpresa(opciones);
-        mes = lote::mes(opciones.value(QStringLiteral("mes")), QStringLiteral("mes"));
-    } catch (const ErrorArgumentos& e) {
-        errores << e.texto << Qt::endl
-                << QStringLiteral("Use --plan-festivos --help para ver las opciones.") << Qt::endl;
-        return Argumentos;
-    }
-
-    const QString base = opciones.value(QStringLiteral("base"), baseDefecto);
-    const std::unique_ptr<TMD> md = abrirBase(base, errores);
-    if (!md)
-        return NoDisponible;
-    try {
-        store::Database& db = md->Quorvel();
-        if (!existeEmpresa(db, idempresa, errores))
-            return NoDisponible;
-        QString carpeta = opciones.value(QStringLiteral("carpeta"));
-        if (carpeta.isEmpty())
-            carpeta = rutaPdfResuelta(base, leerConstantes(db).RutaPDF);
+        idEmpresa(opciones);
+        mes(opciones.value(QStringLiteral("mes")), QStringLiteral("mes"));
+    };
+    m.ejecutar = [](Contexto& x) {
+        const qint64 idempresa = idEmpresa(x.opciones);
+        const QDate mes = lote::mes(x.valor(QStringLiteral("mes")), QStringLiteral("mes"));
+        if (!existeEmpresa(x.db, idempresa, x.errores))
+            return int(NoDisponible);
+        const QString carpeta = x.carpetaPdf(configuracion(x.db));
         if (carpeta.trimmed().isEmpty()) {
-            errores << QStringLiteral("La configuración no indica la carpeta de los PDF; use --carpeta DIR.")
-                    << Qt::endl;
-            return Fallo;
+            x.errores << QStringLiteral("La configuración no indica la carpeta de los PDF; use --carpeta DIR.")
+                      << Qt::endl;
+            return int(Fallo);
         }
         if (!QDir().mkpath(carpeta)) {
-            errores << QStringLiteral("No se puede crear la carpeta %1.").arg(carpeta) << Qt::endl;
-            return Fallo;
+            x.errores << QStringLiteral("No se puede crear la carpeta %1.").arg(carpeta) << Qt::endl;
+            return int(Fallo);
         }
 
-        const QStringList noIncluidos = plan::GenerarPlanFestivos(db, idempresa, mes);
-        TFormLisPlanFestivos listado(db, mes, mes.daysInMonth(), plan::nombreEmpresa(db, idempresa));
+        const QStringList noIncluidos = plan::GenerarPlanFestivos(x.db, idempresa, mes);
+        TFormLisPlanFestivos listado(x.db, mes, mes.daysInMonth(), plan::nombreEmpresa(x.db, idempresa));
         const QString fichero = QDir(carpeta).filePath(plan::nombreFichero(idempresa, mes));
         reports::exportPdf(listado.QRLisPlanFestivos(), fichero);
-        salida << QStringLiteral("PDF: ") << QDir::toNativeSeparators(fichero) << Qt::endl;
+        x.salida << QStringLiteral("PDF: ") << QDir::toNativeSeparators(fichero) << Qt::endl;
         // The plan went out without these centres: not a success.
         for (const QString& linea : noIncluidos)
-            errores << linea << Qt::endl;
-        return noIncluidos.isEmpty() ? Correcto : Fallo;
-    } catch (const store::StoreError& e) {
-        errores << QStringLiteral("Error de la base de datos: %1").arg(e.message()) << Qt::endl;
-        return Fallo;
-    } catch (const store::ConversionError& e) {
-        errores << e.message() << Qt::endl;
-        return Fallo;
-    } catch (const reports::ReportError& e) {
-        errores << e.message() << Qt::endl;
-        return Fallo;
-    }
+            x.errores << linea << Qt::endl;
+        return noIncluidos.isEmpty() ? int(Correcto) : int(Fallo);
+    };
+    return m;
 }

@@ -1,8 +1,7 @@
 #include "mail/EnvioLote.h"
 
-#include "base/ArgumentosLote.h"
+#include "base/ModoLote.h"
 #include "data/Constantes.h"
-#include "data/TMD.h"
 #include "mail/EnvioPdf.h"
 #include "store/Database.h"
 
@@ -11,8 +10,7 @@
 #include <QTextStream>
 
 const QString kAyudaEnvioLote =
-    QStringLiteral("\n"
-                   "Envío por correo (con la cuenta comprobada en Constantes):\n"
+    QStringLiteral("Envío por correo (con la cuenta comprobada en Constantes):\n"
                    "  --enviar              tras generar los PDF, envía cada uno al correo de su centro\n"
                    "  quorvel-lote --enviar [--base FICHERO] [--carpeta DIR]\n"
                    "                        envía los Quorvel_*.pdf que ya están en la carpeta\n"
@@ -59,107 +57,53 @@ int enviar(store::Database& db, const QList<QPair<QString, QString>>& ficheros, 
     return fallidos == 0 ? Correcto : Fallo;
 }
 
-bool esOpcion(const QString& argumento, const QString& nombre)
-{
-    return argumento == nombre || argumento.startsWith(nombre + u'=');
-}
-
 } // namespace
 
-std::optional<int> sacarConexiones(QStringList& argumentos, QString& error)
+std::optional<int> conexionesDadas(const QHash<QString, QString>& opciones)
 {
-    std::optional<int> conexiones;
-    for (qsizetype i = 0; i < argumentos.size();) {
-        const QString a = argumentos.at(i);
-        if (!esOpcion(a, QStringLiteral("--conexiones"))) {
-            ++i;
-            continue;
-        }
-        QString valor;
-        if (a.contains(u'=')) {
-            valor = a.section(u'=', 1);
-            argumentos.removeAt(i);
-        } else {
-            argumentos.removeAt(i);
-            if (i < argumentos.size())
-                valor = argumentos.takeAt(i);
-        }
-        bool ok = false;
-        const int n = valor.toInt(&ok);
-        if (!ok || n < 1 || n > kConexionesMaximo) {
-            error = QStringLiteral("El valor de --conexiones debe ser un número entero de 1 a %1, no «%2».")
-                        .arg(kConexionesMaximo)
-                        .arg(valor);
-            return std::nullopt;
-        }
-        conexiones = n;
-    }
-    return conexiones;
+    if (!opciones.contains(QStringLiteral("conexiones")))
+        return std::nullopt;
+    const QString valor = opciones.value(QStringLiteral("conexiones"));
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    if (!ok || n < 1 || n > kConexionesMaximo)
+        throw ErrorArgumentos{QStringLiteral("El valor de --conexiones debe ser un número entero de 1 a %1, no «%2».")
+                                  .arg(kConexionesMaximo)
+                                  .arg(valor)};
+    return n;
 }
 
-bool soloEnvio(const QStringList& argumentosSinEnviar)
+lote::Modo modoEnvio()
 {
-    for (const QString& a : argumentosSinEnviar) {
-        for (const char* run : {"--empresa", "--centro", "--mes", "--hasta", "--help", "--ayuda", "-h"}) {
-            if (esOpcion(a, QString::fromLatin1(run)))
+    Modo m;
+    // Mailing is a step of its own after a run, or the whole job when no run is named.
+    m.elegir = [](const QStringList& argumentos) {
+        if (!pide(argumentos, QStringLiteral("enviar")) && !pide(argumentos, QStringLiteral("reenviar")))
+            return false;
+        for (const char* run : {"empresa", "centro", "mes", "hasta", "help", "ayuda"}) {
+            if (pide(argumentos, QString::fromLatin1(run)))
                 return false;
         }
-    }
-    return true;
-}
-
-int enviarCarpetaLote(const QStringList& argumentosSinEnviar, const QString& baseDefecto, QTextStream& salida,
-                      QTextStream& errores, bool reenviar, std::optional<int> conexiones)
-{
-    QString base = baseDefecto;
-    QString carpeta;
-    bool conCarpeta = false;
-    for (qsizetype i = 0; i < argumentosSinEnviar.size(); ++i) {
-        const QString original = argumentosSinEnviar.at(i);
-        QString arg = original;
-        QString valor;
-        const qsizetype igual = arg.indexOf(u'=');
-        if (igual >= 0) {
-            valor = arg.mid(igual + 1);
-            arg.truncate(igual);
-        }
-        const bool conocida = arg == QStringLiteral("--base") || arg == QStringLiteral("--carpeta");
-        if (conocida && igual < 0 && i + 1 < argumentosSinEnviar.size())
-            valor = argumentosSinEnviar.at(++i);
-        if (!conocida || valor.isEmpty()) {
-            errores << QStringLiteral("Con --enviar solo se admiten --base FICHERO y --carpeta DIR, o una generación "
-                                      "completa (--empresa o --centro, y --mes); no «%1».")
-                           .arg(original)
-                    << Qt::endl
-                    << QStringLiteral("Use --help para ver las opciones.") << Qt::endl;
-            return Argumentos;
-        }
-        if (arg == QStringLiteral("--base")) {
-            base = valor;
-        } else {
-            carpeta = valor;
-            conCarpeta = true;
-        }
-    }
-    const std::unique_ptr<TMD> md = abrirBase(base, errores);
-    if (!md)
-        return NoDisponible;
-    try {
-        store::Database& db = md->Quorvel();
-        if (!conCarpeta)
-            carpeta = rutaPdfResuelta(base, FilaConstantes(db).texto(QStringLiteral("RutaPDF")));
+        return !argumentos.contains(QStringLiteral("-h"));
+    };
+    m.conValor = {QStringLiteral("conexiones")};
+    m.banderas = {QStringLiteral("enviar"), QStringLiteral("reenviar")};
+    m.carpeta = true;
+    m.uso = kAyudaEnvioLote;
+    m.ayuda = kAyudaEnvioLote;
+    m.pista = QStringLiteral("Use --help para ver las opciones.");
+    m.desconocida = QStringLiteral("Con --enviar solo se admiten --base FICHERO y --carpeta DIR, o una generación "
+                                   "completa (--empresa o --centro, y --mes); no «--%1».");
+    m.comprobar = [](const QHash<QString, QString>& opciones) { conexionesDadas(opciones); };
+    m.ejecutar = [](Contexto& x) {
+        const QString carpeta = x.carpetaPdf(configuracion(x.db));
         QList<QPair<QString, QString>> ficheros;
         for (const QString& nombre : ficherosPdf(carpeta))
             ficheros.append({carpeta, nombre});
-        return enviar(db, ficheros, salida, errores, reenviar, conexiones);
-    } catch (const store::StoreError& e) {
-        errores << QStringLiteral("No se puede abrir la base de datos %1: %2").arg(base, e.message()) << Qt::endl;
-        return NoDisponible;
-    } catch (const store::ConversionError& e) {
-        errores << QStringLiteral("La configuración de la base de datos está incompleta o dañada: %1").arg(e.message())
-                << Qt::endl;
-        return NoDisponible;
-    }
+        return enviar(x.db, ficheros, x.salida, x.errores, x.tiene(QStringLiteral("reenviar")),
+                      conexionesDadas(x.opciones));
+    };
+    return m;
 }
 
 int enviarFicherosLote(store::Database& db, const QStringList& ficheros, QTextStream& salida, QTextStream& errores,

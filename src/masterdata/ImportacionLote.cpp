@@ -1,10 +1,8 @@
 #include "masterdata/ImportacionLote.h"
 
-#include "base/ArgumentosLote.h"
-#include "data/TMD.h"
+#include "base/ModoLote.h"
 #include "masterdata/Exportacion.h"
 #include "masterdata/Importacion.h"
-#include "masterdata/Maestros.h"
 #include "store/Database.h"
 
 #include <QFile>
@@ -86,69 +84,39 @@ int exportar(const QHash<QString, QString>& opciones, store::Database& db, QText
 
 } // namespace
 
-bool esImportacionLote(const QStringList& argumentos)
+lote::Modo modoImportacion()
 {
-    for (const QString& a : argumentos)
-        if (a == QStringLiteral("--importar") || a == QStringLiteral("--exportar") ||
-            a.startsWith(QStringLiteral("--importar=")) || a.startsWith(QStringLiteral("--exportar=")))
-            return true;
-    return false;
-}
-
-int ejecutarImportacionLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida,
-                            QTextStream& errores)
-{
-    for (const QString& a : argumentos)
-        if (a == QStringLiteral("--help") || a == QStringLiteral("-h") || a == QStringLiteral("--ayuda")) {
-            salida << kAyudaImportacion;
-            return Correcto;
-        }
-    QHash<QString, QString> opciones;
-    QStringList resto = argumentos;
-    QStringList banderas;
-    for (const QString& b : {QStringLiteral("--comprobar"), QStringLiteral("--parcial")})
-        if (resto.removeAll(b) > 0)
-            banderas << b.mid(2);
-    try {
-        opciones = leerArgumentos(
-            resto,
-            {QStringLiteral("importar"), QStringLiteral("exportar"), QStringLiteral("base"), QStringLiteral("empresa")},
-            {}, QStringLiteral("Opción desconocida con --importar o --exportar: --%1."));
+    Modo m;
+    m.elegir = [](const QStringList& argumentos) {
+        return pide(argumentos, QStringLiteral("importar")) || pide(argumentos, QStringLiteral("exportar"));
+    };
+    m.conValor = {QStringLiteral("importar"), QStringLiteral("exportar"), QStringLiteral("empresa")};
+    m.banderas = {QStringLiteral("comprobar"), QStringLiteral("parcial")};
+    m.uso = QStringLiteral("Importar o exportar empresas, centros y trabajadores (más en --importar --help):\n"
+                           "  quorvel-lote --importar FICHERO [--comprobar] [--parcial] [--base FICHERO]\n"
+                           "  quorvel-lote --exportar FICHERO [--empresa ID] [--base FICHERO]\n");
+    m.ayuda = kAyudaImportacion;
+    m.pista = QStringLiteral("Use --importar --help para ver las opciones.");
+    m.desconocida = QStringLiteral("Opción desconocida con --importar o --exportar: --%1.");
+    m.comprobar = [](const QHash<QString, QString>& opciones) {
         const bool importa = opciones.contains(QStringLiteral("importar"));
         if (importa == opciones.contains(QStringLiteral("exportar")))
             throw ErrorArgumentos{QStringLiteral("Indique --importar o --exportar (uno de los dos).")};
         if (importa && opciones.contains(QStringLiteral("empresa")))
             throw ErrorArgumentos{QStringLiteral("--empresa es solo para --exportar.")};
-        if (!importa && !banderas.isEmpty())
-            throw ErrorArgumentos{QStringLiteral("--%1 es solo para --importar.").arg(banderas.first())};
+        for (const QString& b : {QStringLiteral("comprobar"), QStringLiteral("parcial")}) {
+            if (!importa && opciones.contains(b))
+                throw ErrorArgumentos{QStringLiteral("--%1 es solo para --importar.").arg(b)};
+        }
         if (opciones.value(importa ? QStringLiteral("importar") : QStringLiteral("exportar")).isEmpty())
             throw ErrorArgumentos{QStringLiteral("Indique el fichero.")};
         if (opciones.contains(QStringLiteral("empresa")))
             idEmpresa(opciones);
-    } catch (const ErrorArgumentos& e) {
-        errores << e.texto << Qt::endl << QStringLiteral("Use --importar --help para ver las opciones.") << Qt::endl;
-        return Argumentos;
-    }
-    for (const QString& b : banderas)
-        opciones.insert(b, QString());
-
-    const QString base = opciones.value(QStringLiteral("base"), baseDefecto);
-    const std::unique_ptr<TMD> md = abrirBase(base, errores);
-    if (!md)
-        return NoDisponible;
-    try {
-        store::Database& db = md->Quorvel();
-        if (opciones.contains(QStringLiteral("importar")))
-            return importar(opciones, db, salida, errores);
-        return exportar(opciones, db, salida, errores);
-    } catch (const maestros::Rechazo& r) {
-        errores << r.message() << Qt::endl;
-        return Fallo;
-    } catch (const store::StoreError& e) {
-        errores << e.message() << Qt::endl;
-        return Fallo;
-    } catch (const store::ConversionError& e) {
-        errores << e.message() << Qt::endl;
-        return Fallo;
-    }
+    };
+    m.ejecutar = [](Contexto& x) {
+        if (x.tiene(QStringLiteral("importar")))
+            return importar(x.opciones, x.db, x.salida, x.errores);
+        return exportar(x.opciones, x.db, x.salida, x.errores);
+    };
+    return m;
 }

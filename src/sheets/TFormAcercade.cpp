@@ -64,6 +64,17 @@ TFormAcercade::TFormAcercade(QWidget* parent) : QDialog(parent)
     QLabel* web = enlace(paginaWeb(), paginaWeb(), panel);
     web->setObjectName(QStringLiteral("Web"));
 
+    // Free software tells its user so, and where the terms are.
+    auto* licencia = new QLabel(QStringLiteral("Quorvel es software libre: puede redistribuirlo y modificarlo según "
+                                               "la Licencia Pública General de GNU, versión 3 o posterior. Se "
+                                               "distribuye sin ninguna garantía."),
+                                panel);
+    licencia->setObjectName(QStringLiteral("Licencia"));
+    licencia->setWordWrap(true);
+    licencia->setMinimumWidth(360);
+    QLabel* textoLicencia = enlace(direccionLicencia(), QStringLiteral("GNU GPL, versión 3"), panel);
+    textoLicencia->setObjectName(QStringLiteral("EnlaceLicencia"));
+
     auto* rejilla = new QGridLayout(panel);
     rejilla->setContentsMargins(24, 16, 24, 16);
     rejilla->setVerticalSpacing(8);
@@ -74,6 +85,8 @@ TFormAcercade::TFormAcercade(QWidget* parent) : QDialog(parent)
     rejilla->addWidget(correo, 3, 1);
     rejilla->addWidget(web, 4, 1);
     rejilla->addWidget(m_baseDatos, 5, 0, 1, 2);
+    rejilla->addWidget(licencia, 6, 0, 1, 2);
+    rejilla->addWidget(textoLicencia, 7, 0, 1, 2);
     rejilla->setColumnStretch(1, 1);
 
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -87,6 +100,7 @@ TFormAcercade::TFormAcercade(QWidget* parent) : QDialog(parent)
 
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     errores::conectar(correo, &QLabel::linkActivated, this, [this](const QString& e) { abrirEnlace(e); });
+    errores::conectar(textoLicencia, &QLabel::linkActivated, this, [this](const QString& e) { abrirEnlace(e); });
     errores::conectar(web, &QLabel::linkActivated, this, [this](const QString& e) { abrirEnlace(e); });
     ponerVersion(QString(), QString());
 }
@@ -110,6 +124,11 @@ QString TFormAcercade::correoContacto()
 QString TFormAcercade::paginaWeb()
 {
     return QStringLiteral("https://www.quorvel.es");
+}
+
+QString TFormAcercade::direccionLicencia()
+{
+    return QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html");
 }
 
 void TFormAcercade::mousePressEvent(QMouseEvent* event)

@@ -19,6 +19,7 @@ public:
 
     static QString correoContacto();
     static QString paginaWeb();
+    static QString direccionLicencia();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,5 @@
 #include "data/TMD.h"
-#include "sheets/Lote.h"
+#include "shell/ModosLote.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

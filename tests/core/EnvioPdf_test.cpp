@@ -520,7 +520,8 @@ TEST_F(LoteCorreoTest, SendsTheFolderAsItIsAndFailsWhenAnyFileDoesNotGoOut)
               QStringLiteral("Envío a: %1  OK\nMail centro %2 vacío\n").arg(e.almacen.codcentro, e.obrador.codcentro));
     EXPECT_EQ(m_servidor.mensajes().size(), 2);
     EXPECT_EQ(lote({QStringLiteral("--enviar"), QStringLiteral("--conexiones"), QStringLiteral("9")}), 2);
-    EXPECT_EQ(errores, QStringLiteral("El valor de --conexiones debe ser un número entero de 1 a 8, no «9».\n"));
+    EXPECT_EQ(errores, QStringLiteral("El valor de --conexiones debe ser un número entero de 1 a 8, no «9».\n"
+                                      "Use --help para ver las opciones.\n"));
 
     EXPECT_EQ(lote({QStringLiteral("--enviar"), QStringLiteral("--sabados"), QStringLiteral("si")}), 2);
 

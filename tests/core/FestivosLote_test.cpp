@@ -1,7 +1,7 @@
 #include "calendars/FestivosOficiales.h"
 #include "calendars/GestionCalendarios.h"
 #include "data/TMD.h"
-#include "sheets/Lote.h"
+#include "shell/ModosLote.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "data/Constantes.h"
 #include "data/TMD.h"
 #include "sheets/ListasSeleccion.h"
-#include "sheets/Lote.h"
+#include "shell/ModosLote.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
 #include "support/Poppler.h"

@@ -1,7 +1,7 @@
 #include "calendars/PlanFestivos.h"
 #include "data/Constantes.h"
 #include "data/TMD.h"
-#include "sheets/Lote.h"
+#include "shell/ModosLote.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
 #include "support/Poppler.h"

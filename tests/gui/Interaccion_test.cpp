@@ -101,6 +101,12 @@ TEST(TFormAcercadeTest, ShowsTheVersionGivenAndLinksThroughTheInteraction)
     auto* correo = acerca.findChild<QLabel*>(QStringLiteral("Correo"));
     QTest::mouseClick(correo, Qt::LeftButton, {}, QPoint(6, correo->height() / 2));
     EXPECT_EQ(guion.urls, QList<QUrl>({QUrl(QStringLiteral("mailto:soporte@quorvel.es"))}));
+    EXPECT_EQ(acerca.findChild<QLabel*>(QStringLiteral("Licencia"))->text(),
+              QStringLiteral("Quorvel es software libre: puede redistribuirlo y modificarlo según la Licencia Pública "
+                             "General de GNU, versión 3 o posterior. Se distribuye sin ninguna garantía."));
+    auto* licencia = acerca.findChild<QLabel*>(QStringLiteral("EnlaceLicencia"));
+    QTest::mouseClick(licencia, Qt::LeftButton, {}, QPoint(6, licencia->height() / 2));
+    EXPECT_EQ(guion.urls.value(1), QUrl(QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html")));
     QTest::mouseClick(acerca.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_FALSE(acerca.isVisible());
     EXPECT_EQ(acerca.result(), QDialog::Accepted);
