@@ -1,6 +1,7 @@
 // The worker search over 20,000 workers: the time of one search (the statement, the rows into the grid's
 // model and the centres column), for the kinds of text a clerk types.
-// Usage: bench_busqueda [ROUNDS] [--trabajadores N]  (5 rounds, 20,000 workers by default)
+// Usage: bench_busqueda [ROUNDS] [--trabajadores N] [--base FICHERO|postgresql://...]  (5 rounds, 20,000
+// workers by default; a named base must be empty)
 #include "base/TablaConsulta.h"
 #include "data/TMD.h"
 #include "masterdata/Consultas.h"
@@ -58,14 +59,17 @@ int main(int argc, char* argv[])
     int rondas = 5;
     int trabajadores = 20000;
     const QStringList args = app.arguments();
+    QTemporaryDir dir;
+    QString base = QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs"));
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QStringLiteral("--trabajadores") && i + 1 < args.size())
             trabajadores = qMax(1, args.at(++i).toInt());
+        else if (args.at(i) == QStringLiteral("--base") && i + 1 < args.size())
+            base = args.at(++i); // an empty file or server database
         else
             rondas = qMax(1, args.at(i).toInt());
     }
-    QTemporaryDir dir;
-    TMD md(QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")));
+    TMD md(base);
     store::Database& db = md.Quorvel();
     const QStringList apellidos = {QStringLiteral("GARCÍA"),  QStringLiteral("MARTÍNEZ"), QStringLiteral("LÓPEZ"),
                                    QStringLiteral("SÁNCHEZ"), QStringLiteral("PÉREZ"),    QStringLiteral("GÓMEZ"),

@@ -31,7 +31,8 @@ const QString kAyudaLote =
                    "  --mes AAAAMM          mes de las hojas (por ejemplo 201905)\n"
                    "  --hasta AAAAMM        último mes, si son varios (no anterior a --mes)\n"
                    "                        los meses van de 190001 a 999912, y como mucho 120 en total\n"
-                   "  --base FICHERO        base de datos (por defecto Quorvel.abs junto al programa)\n"
+                   "  --base BASE           base de datos: un fichero (por defecto Quorvel.abs junto al\n"
+                   "                        programa) o un servidor (postgresql://usuario@servidor/base)\n"
                    "  --carpeta DIR         carpeta de los PDF (por defecto la de la configuración)\n"
                    "  --sabados si|no       sombrear los sábados\n"
                    "  --domingos si|no      sombrear los domingos\n"
@@ -39,6 +40,7 @@ const QString kAyudaLote =
                    "  --autocentros si|no   aplicar el calendario y los cierres de cada centro\n"
                    "  --diasemana si|no     imprimir la letra del día de la semana\n"
                    "  --hilos N             centros que se escriben a la vez (por defecto, uno por núcleo)\n"
+                   "  --crear               sólo crea las tablas en una base nueva (fichero o servidor)\n"
                    "  --help                muestra esta ayuda\n"
                    "\n"
                    "Las opciones de sombreado toman por defecto los valores de la configuración.\n"
@@ -103,6 +105,8 @@ private:
 
 int ejecutarLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida, QTextStream& errores)
 {
+    if (argumentos.contains(QStringLiteral("--crear")))
+        return crearBase(argumentos, baseDefecto, salida, errores);
     if (argumentos.contains(QStringLiteral("--plan-festivos")))
         return ejecutarPlanFestivosLote(argumentos, baseDefecto, salida, errores);
     if (esImportacionLote(argumentos))
