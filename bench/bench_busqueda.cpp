@@ -1,6 +1,7 @@
 // The worker search over 20,000 workers: the time of one search (the statement, the rows into the grid's
 // model and the centres column), for the kinds of text a clerk types.
-// Usage: bench_busqueda [ROUNDS] [--trabajadores N]  (5 rounds, 20,000 workers by default)
+// Usage: bench_busqueda [ROUNDS] [--trabajadores N] [--base FICHERO|postgresql://...]  (5 rounds, 20,000
+// workers by default; a named base must be empty)
 #include "base/TablaConsulta.h"
 #include "data/TMD.h"
 #include "masterdata/Consultas.h"
@@ -58,14 +59,17 @@ int main(int argc, char* argv[])
     int rondas = 5;
     int trabajadores = 20000;
     const QStringList args = app.arguments();
+    QTemporaryDir dir;
+    QString base = QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs"));
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QStringLiteral("--trabajadores") && i + 1 < args.size())
             trabajadores = qMax(1, args.at(++i).toInt());
+        else if (args.at(i) == QStringLiteral("--base") && i + 1 < args.size())
+            base = args.at(++i); // an empty file or server database
         else
             rondas = qMax(1, args.at(i).toInt());
     }
-    QTemporaryDir dir;
-    TMD md(QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")));
+    TMD md(base);
     store::Database& db = md.Quorvel();
     const QStringList apellidos = {QStringLiteral("GARCÍA"),  QStringLiteral("MARTÍNEZ"), QStringLiteral("LÓPEZ"),
                                    QStringLiteral("SÁNCHEZ"), QStringLiteral("PÉREZ"),    QStringLiteral("GÓMEZ"),
@@ -101,8 +105,13 @@ int main(int argc, char* argv[])
         tx.commit();
     }
 
-    sqlite3_create_function_v2(db.handle(), "PLEGAR_ANTES", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, plegarAntes,
-                               nullptr, nullptr, nullptr);
+    // On a server the earlier search (a function of the file's connection) is not there: both columns give
+    // today's, timed by the wall clock, since the server's share of the work is not this thread's.
+    const bool enFichero = db.handle() != nullptr;
+    if (enFichero)
+        sqlite3_create_function_v2(db.handle(), "PLEGAR_ANTES", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   plegarAntes, nullptr, nullptr, nullptr);
+    const clockid_t cronometro = enFichero ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC;
     TablaConsulta tabla(db,
                         {{QStringLiteral("nomtrabajador"), QStringLiteral("Nombre")}, {QStringLiteral("Centros"), {}}});
     consultas::calcularCentros(tabla);
@@ -123,13 +132,13 @@ int main(int argc, char* argv[])
     const auto medir = [&](const std::function<void(const QString&)>& buscar, const QString& texto, int& filas) {
         // Processor time of this thread: on a shared machine the wall clock mostly measures the others.
         timespec a{}, b{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        clock_gettime(cronometro, &a);
         buscar(texto);
         filas = tabla.rowCount();
         // The grid reads the rows it shows: the first screenful.
         for (int f = 0; f < qMin(filas, 30); ++f)
             tabla.data(tabla.index(f, 1));
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        clock_gettime(cronometro, &b);
         return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
     };
     for (const QString& texto : textos) {
@@ -137,7 +146,14 @@ int main(int argc, char* argv[])
         int filasAntes = 0, filas = 0;
         QStringList idsAntes, ids;
         for (int r = 0; r < rondas; ++r) {
-            antes.push_back(medir([&](const QString& x) { buscarAntes(tabla, x); }, texto, filasAntes));
+            antes.push_back(medir(
+                [&](const QString& x) {
+                    if (enFichero)
+                        buscarAntes(tabla, x);
+                    else
+                        consultas::buscarTrabajadores(tabla, x);
+                },
+                texto, filasAntes));
             if (r == 0)
                 for (int f = 0; f < filasAntes; ++f)
                     idsAntes << QString::number(tabla.id(f));

@@ -2,7 +2,7 @@
 // several, then draws the same pages with a bare QPdfWriter (and the ReportLab peer, if given), in
 // alternating rounds, and prints throughput, speed-up, size and peak memory.
 // Usage: bench_hojas [ROUNDS] [--hilos N] [--centros C] [--trabajadores T] [--par peer_reportlab.py]
-//                    [--edicion]
+//                    [--edicion] [--base FICHERO|postgresql://...]
 //   --memoria: a single run with the workers of --hilos, for its peak memory.
 //   --edicion: a second process stores a worker's record every 50 ms during each parallel run and reports
 //   how long its longest store waited.
@@ -131,9 +131,13 @@ int main(int argc, char* argv[])
     QString par;
     bool edicion = false;
     bool soloMemoria = false; // one run with the workers of --hilos, for its peak memory only
+    QTemporaryDir dir;
+    QString base = QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs"));
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args.at(i);
-        if (a == QStringLiteral("--hilos") && i + 1 < args.size())
+        if (a == QStringLiteral("--base") && i + 1 < args.size())
+            base = args.at(++i); // an empty file or server database
+        else if (a == QStringLiteral("--hilos") && i + 1 < args.size())
             hilosRun = qMax(1, args.at(++i).toInt());
         else if (a == QStringLiteral("--centros") && i + 1 < args.size())
             kCentros = qMax(1, args.at(++i).toInt());
@@ -148,8 +152,7 @@ int main(int argc, char* argv[])
         else
             rondas = qMax(1, a.toInt());
     }
-    QTemporaryDir dir;
-    TMD md(QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")));
+    TMD md(base);
     store::Database& db = md.Quorvel();
 
     {

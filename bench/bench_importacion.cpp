@@ -1,6 +1,8 @@
 // Times the import of a payroll office's spreadsheet: the preview and the one-transaction apply of 200 workers
 // in 5 centres (with 6 bad rows), the preview of the same file once imported, and the same for 5,000 workers.
-// Usage: bench_importacion [ROUNDS]  (3 by default); prints the best round of each step in milliseconds.
+// Usage: bench_importacion [ROUNDS] [--base postgresql://...]  (3 rounds by default; without --base, a new
+// file each round; a named base must be empty and is emptied before each round); prints the best round of each
+// step in milliseconds.
 // For the large files, measured under `/usr/bin/time -v` so that the peak memory is the reading's own:
 //   bench_importacion --escribir N FICHERO [--sin-nombre]  writes N rows (new workers without a name with the flag)
 //   bench_importacion --vista FICHERO | --importar FICHERO   previews it, or previews and imports it, once
@@ -25,14 +27,16 @@ struct Tiempos
     double preparar = 1e18, aplicar = 1e18, otraVez = 1e18, exportar = 1e18;
 };
 
-void medir(int trabajadores, int rondas)
+void medir(int trabajadores, int rondas, const QString& baseDada)
 {
     const QByteArray fichero = fixture::ficheroImportacion(trabajadores);
     Tiempos mejor;
     for (int r = 0; r < rondas; ++r) {
         QTemporaryDir dir;
-        TMD md(QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")));
+        TMD md(baseDada.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("Quorvel.abs")) : baseDada);
         store::Database& db = md.Quorvel();
+        for (const char* tabla : {"ubicatrabajador", "trabajadores", "centros", "empresas"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)));
         QElapsedTimer reloj;
         reloj.start();
         const importacion::Vista vista = importacion::preparar(db, fichero);
@@ -99,11 +103,18 @@ int grande(const QString& modo, const QString& ruta, const QStringList& resto)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty() && args.first().startsWith(QStringLiteral("--")))
-        return grande(args.first(), args.value(1), args.mid(1));
-    const int rondas = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
-    medir(200, rondas);
-    medir(5000, rondas);
+    const QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1).startsWith(QStringLiteral("--")) && args.at(1) != QStringLiteral("--base"))
+        return grande(args.at(1), args.value(2), args.mid(2));
+    int rondas = 3;
+    QString base;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--base") && i + 1 < args.size())
+            base = args.at(++i);
+        else
+            rondas = std::max(1, args.at(i).toInt());
+    }
+    medir(200, rondas, base);
+    medir(5000, rondas, base);
     return 0;
 }

@@ -32,7 +32,7 @@ SISTEMA="$(mktemp -d /var/tmp/quorvel-trixie.XXXXXX)"
 INTERCAMBIO="$(mktemp -d /tmp/quorvel-intercambio.XXXXXX)"
 
 desmontar() {
-    for m in dev/pts dev sys proc; do
+    for m in dev/shm dev/pts dev sys proc; do
         if mountpoint -q "$SISTEMA/$m"; then umount -l "$SISTEMA/$m" || true; fi
     done
     rm -rf --one-file-system "$SISTEMA" "$INTERCAMBIO"
@@ -63,6 +63,8 @@ mount -t proc proc "$SISTEMA/proc"
 mount -t sysfs sys "$SISTEMA/sys"
 mount --bind /dev "$SISTEMA/dev"
 mount --bind /dev/pts "$SISTEMA/dev/pts"
+# The test suites' own PostgreSQL server keeps its shared memory there.
+mount --bind /dev/shm "$SISTEMA/dev/shm"
 echo "   listo en $((SECONDS - INICIO)) s"
 
 en13() { chroot "$SISTEMA" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }

@@ -57,19 +57,45 @@ QDate mes(const QString& texto, const QString& nombre)
 
 std::unique_ptr<TMD> abrirBase(const QString& base, QTextStream& errores)
 {
-    // Opening a missing file would create an empty database where the user expected theirs.
-    if (!QFileInfo::exists(base)) {
-        errores << QStringLiteral("No existe la base de datos %1.").arg(base) << Qt::endl;
-        return nullptr;
-    }
     auto md = std::make_unique<TMD>(base);
     try {
+        // Opening a missing file (or an empty server database) would create a new base where the user expected
+        // theirs: only --crear does that.
+        if (md->vacia()) {
+            errores << QStringLiteral("No existe la base de datos %1.").arg(base) << Qt::endl;
+            return nullptr;
+        }
         md->Quorvel();
     } catch (const store::StoreError& e) {
         errores << QStringLiteral("No se puede abrir la base de datos %1: %2").arg(base, e.message()) << Qt::endl;
         return nullptr;
     }
     return md;
+}
+
+int crearBase(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida, QTextStream& errores)
+{
+    QString base = baseDefecto;
+    try {
+        const auto opciones = leerArgumentos(argumentos, {QStringLiteral("base")}, {QStringLiteral("--crear")});
+        base = opciones.value(QStringLiteral("base"), baseDefecto);
+    } catch (const ErrorArgumentos& e) {
+        errores << e.texto << Qt::endl;
+        return Argumentos;
+    }
+    TMD md(base);
+    try {
+        if (!md.vacia()) {
+            errores << QStringLiteral("La base de datos %1 ya existe; no se ha modificado.").arg(base) << Qt::endl;
+            return NoDisponible;
+        }
+        md.Quorvel();
+    } catch (const store::StoreError& e) {
+        errores << QStringLiteral("No se puede crear la base de datos %1: %2").arg(base, e.message()) << Qt::endl;
+        return NoDisponible;
+    }
+    salida << QStringLiteral("Creada la base de datos %1.").arg(base) << Qt::endl;
+    return Correcto;
 }
 
 qint64 idEmpresa(const QHash<QString, QString>& opciones)

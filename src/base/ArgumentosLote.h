@@ -35,8 +35,13 @@ QDate mes(const QString& texto, const QString& nombre);
 // The company number given with --empresa. Throws ErrorArgumentos when it is not a whole number.
 qint64 idEmpresa(const QHash<QString, QString>& opciones);
 
-// Opens the database file `base`; on failure says why on `errores` and returns null (exit NoDisponible).
+// Opens the base `base` (a file path or a server address); on failure says why on `errores` and returns null (exit
+// NoDisponible).
 std::unique_ptr<TMD> abrirBase(const QString& base, QTextStream& errores);
+
+// --crear: creates the tables of a new base (a missing file, or an empty database on a server named by its
+// address) and nothing else, for scripted installs. Refuses a base that exists.
+int crearBase(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida, QTextStream& errores);
 
 // Whether company `id` exists; when not, says so on `errores` (exit NoDisponible).
 bool existeEmpresa(store::Database& db, qint64 id, QTextStream& errores);

@@ -109,11 +109,12 @@ std::vector<std::pair<QDate, int>> diasCalendario(store::Database& db, int numer
 
 QStringList centrosConCalendario(store::Database& db, int numero)
 {
-    // calendario is text: compare it as the number it holds, so "03" or " 3" still count.
+    // calendario is text: compare it as the number it holds, so "03" or " 3" still count (as digits, without
+    // converting the text, which a server refuses for a text that is not a number).
     store::Statement st = db.prepare(
-        QStringLiteral("SELECT codcentro, nomcentro FROM centros WHERE CAST(trim(calendario) AS INTEGER) = ? "
-                       "AND trim(calendario) GLOB '[0-9]*' ORDER BY codcentro, id"));
-    st.bind(1, numero);
+        QStringLiteral("SELECT codcentro, nomcentro FROM centros WHERE ltrim(trim(calendario), '0') = ltrim(?, '0') "
+                       "AND trim(calendario) <> '' ORDER BY codcentro, id"));
+    st.bind(1, QString::number(numero));
     QStringList centros;
     while (st.step())
         centros << st.text(0) + QStringLiteral(" - ") + st.text(1);

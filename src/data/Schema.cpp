@@ -117,19 +117,24 @@ const Table& tabla(const QString& name)
     throw store::StoreError(QStringLiteral("no such table: %1").arg(name));
 }
 
-QStringList ddl(const Table& table)
+QStringList ddl(store::Database& db, const Table& table)
 {
     QStringList out;
     QStringList columns;
     QStringList cuts;
+    bool conId = false;
     for (const Field& f : table.fields) {
-        columns << (f.autoId ? quoted(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+        conId = conId || f.autoId;
+        columns << (f.autoId ? quoted(f.name) + db.sentencia(store::Sentencia::ColumnaId)
                              : quoted(f.name) + QLatin1Char(' ') + f.type);
         if (f.width > 0)
-            cuts << QStringLiteral("%1 = substr(%1, 1, %2)").arg(quoted(f.name)).arg(f.width);
+            cuts << db.sentencia(store::Sentencia::RecorteCampo).arg(quoted(f.name)).arg(f.width);
     }
+    const QString orden = db.sentencia(store::Sentencia::ColumnaOrden);
+    if (!conId && !orden.isEmpty())
+        columns << orden;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-    // SQLite index names are database-wide, so the table name goes in front of the window's name.
+    // Index names are database-wide, so the table name goes in front of the window's name.
     for (const Index& index : table.indexes) {
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
@@ -137,56 +142,54 @@ QStringList ddl(const Table& table)
     }
     // A text longer than its field's width is cut when stored, whoever stores it.
     if (!cuts.isEmpty()) {
-        for (const char* event : {"INSERT", "UPDATE"}) {
-            out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE %3 SET %4 WHERE rowid = "
-                                  "NEW.rowid; END")
-                       .arg(quoted(table.name + QStringLiteral("_ancho_") + QString::fromLatin1(event).toLower()),
-                            QString::fromLatin1(event), quoted(table.name), cuts.join(QStringLiteral(", ")));
-        }
+        out << db.sentencia(store::Sentencia::RecorteTabla)
+                   .arg(table.name + QStringLiteral("_ancho"), quoted(table.name),
+                        cuts.join(db.sentencia(store::Sentencia::RecorteSeparador)));
     }
     return out;
 }
 
-QStringList ddl()
+QStringList ddl(store::Database& db)
 {
     QStringList out;
+    const QString funciones = db.sentencia(store::Sentencia::Funciones);
+    if (!funciones.isEmpty())
+        out << funciones;
     for (const Table& table : tables())
-        out << ddl(table);
+        out << ddl(db, table);
     return out;
 }
 
 void usarTablaPropia(store::Database& db, const QString& tabla)
 {
-    for (const Table& t : tables()) {
-        if (t.name.compare(tabla, Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList columns;
-        for (const Field& f : t.fields)
-            columns << quoted(f.name) + QLatin1Char(' ') + f.type;
-        QString sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);")
-                          .arg(quoted(t.name), columns.join(QStringLiteral(", ")));
-        for (const Index& index : t.indexes)
-            sql += QStringLiteral("CREATE INDEX IF NOT EXISTS temp.%1 ON %2 (%3);")
-                       .arg(quoted(t.name + QLatin1Char('_') + index.name), quoted(t.name), index.fields);
-        db.exec(sql);
-        return;
-    }
-    throw store::StoreError(QStringLiteral("no such table: %1").arg(tabla));
+    const Table& t = schema::tabla(tabla);
+    QStringList columns;
+    for (const Field& f : t.fields)
+        columns << quoted(f.name) + QLatin1Char(' ') + f.type;
+    const QString orden = db.sentencia(store::Sentencia::ColumnaOrden);
+    if (!orden.isEmpty())
+        columns << orden;
+    QString sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);")
+                      .arg(quoted(t.name), columns.join(QStringLiteral(", ")));
+    for (const Index& index : t.indexes)
+        sql += db.sentencia(store::Sentencia::IndiceTemporal)
+                   .arg(quoted(t.name + QLatin1Char('_') + index.name), quoted(t.name), index.fields) +
+               QLatin1Char(';');
+    db.exec(sql);
 }
 
 namespace {
 
 bool existeTabla(store::Database& db, const QString& nombre)
 {
-    store::Statement st =
-        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    store::Statement st = db.prepare(db.sentencia(store::Sentencia::ExisteTabla));
     st.bind(1, nombre);
     return st.step();
 }
 
 bool existeCampo(store::Database& db, const QString& tablaNombre, const QString& campo)
 {
-    store::Statement st = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(tablaNombre)));
+    store::Statement st = db.prepare(db.sentencia(store::Sentencia::CamposTabla).arg(quoted(tablaNombre)));
     while (st.step()) {
         if (st.text(1).compare(campo, Qt::CaseInsensitive) == 0)
             return true;
@@ -199,7 +202,7 @@ bool existeCampo(store::Database& db, const QString& tablaNombre, const QString&
 void pasoEnvios(store::Database& db)
 {
     if (!existeTabla(db, QStringLiteral("envios"))) {
-        for (const QString& statement : ddl(tabla(QStringLiteral("envios"))))
+        for (const QString& statement : ddl(db, tabla(QStringLiteral("envios"))))
             db.exec(statement);
     }
     if (!existeCampo(db, QStringLiteral("constantes"), QStringLiteral("e-certificado")))
@@ -217,7 +220,7 @@ void pasoComunidad(store::Database& db)
 void pasoFicheros(store::Database& db)
 {
     if (!existeTabla(db, QStringLiteral("ficheros"))) {
-        for (const QString& statement : ddl(tabla(QStringLiteral("ficheros"))))
+        for (const QString& statement : ddl(db, tabla(QStringLiteral("ficheros"))))
             db.exec(statement);
     }
 }
@@ -244,6 +247,7 @@ const Paso kPasos[] = {{2, &pasoEnvios}, {3, &pasoComunidad}, {4, &pasoFicheros}
 
 void actualizar(store::Database& db)
 {
+    db.comprobarVersion(kVersion);
     if (db.userVersion() >= kVersion)
         return;
     store::Transaction tx(db);
@@ -253,7 +257,7 @@ void actualizar(store::Database& db)
     for (const Paso& paso : kPasos) {
         if (paso.version > actual) {
             paso.aplicar(db);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(paso.version));
+            db.setUserVersion(paso.version);
         }
     }
     tx.commit();
@@ -265,7 +269,7 @@ void createDatabase(store::Database& db, const QString& rutaPdf)
     store::Transaction tx(db);
     if (db.userVersion() != 0)
         return; // another copy created it first
-    for (const QString& statement : ddl())
+    for (const QString& statement : ddl(db))
         db.exec(statement);
     db
         .prepare(QStringLiteral(
@@ -277,7 +281,7 @@ void createDatabase(store::Database& db, const QString& rutaPdf)
         .bind(1, rutaPdf)
         .bind(2, kConexionesDefecto)
         .run();
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion));
+    db.setUserVersion(kVersion);
     tx.commit();
 }
 

@@ -41,9 +41,9 @@ const std::vector<Table>& tables();
 // The table of that name; throws when there is none.
 const Table& tabla(const QString& name);
 // CREATE TABLE, CREATE INDEX and the width triggers of one table.
-QStringList ddl(const Table& table);
+QStringList ddl(store::Database& db, const Table& table);
 // CREATE TABLE, CREATE INDEX and the width triggers of every table.
-QStringList ddl();
+QStringList ddl(store::Database& db);
 // Gives the connection its own TEMP copy of a work table (Listado, PlanFestivos), with the same columns and
 // indexes, unless it has one already. Unqualified, the table's name then means the copy, so runs of several
 // copies of the program at once never see each other's rows. Kept in memory (the store sets temp_store), so

@@ -36,10 +36,10 @@ store::Database& TMD::Quorvel()
 {
     if (m_abierta)
         return *m_db;
-    if (QFileInfo::exists(m_ruta)) {
+    if (!m_db->vacia()) {
         m_db->open();
         if (m_db->userVersion() < 1)
-            throw store::StoreError(store::kNoEsBaseQuorvel);
+            m_db->rechazarAjena();
         schema::actualizar(*m_db);
     } else {
         // Relative, so that the file and its PDF folder can move together.
@@ -47,6 +47,11 @@ store::Database& TMD::Quorvel()
     }
     m_abierta = true;
     return *m_db;
+}
+
+bool TMD::vacia()
+{
+    return !m_abierta && m_db->vacia();
 }
 
 bool TMD::caracteresValidos(const QString& text)

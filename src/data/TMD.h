@@ -11,7 +11,8 @@ class Database;
 class TMD
 {
 public:
-    // DataModuleCreate: points the connection at the file; nothing is opened yet.
+    // DataModuleCreate: points the connection at the base (a file path or a server address); nothing is opened
+    // yet.
     explicit TMD(const QString& rutaBaseDatos = rutaPorDefecto());
     ~TMD();
 
@@ -24,6 +25,8 @@ public:
     // file that cannot be opened with the key throws store::StoreError and is left as it is.
     store::Database& Quorvel();
     const QString& rutaBaseDatos() const { return m_ruta; }
+    // True when the base does not exist yet (no file, or a server database without tables).
+    bool vacia();
 
     static bool caracteresValidos(const QString& text);
     static bool emailValido(const QString& address);

@@ -43,7 +43,7 @@ void trabajadoresDeCentroYSinCentro(TablaConsulta& t, const QString& codcentro)
                        "AND (ubicatrabajador.codcentro = :par1) "
                        "UNION ALL SELECT t1.id, :par2, t1.alias, t1.nomtrabajador, t1.tipojornada, t1.contrato, 1 "
                        "FROM trabajadores t1 LEFT JOIN ubicatrabajador t2 ON t2.idtrabajador = t1.id "
-                       "WHERE t2.idtrabajador IS NULL) "
+                       "WHERE t2.idtrabajador IS NULL) lista "
                        "ORDER BY suelto, nomtrabajador COLLATE ESPANOL, id"),
         {codcentro, kSinCentro});
 }

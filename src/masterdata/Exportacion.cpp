@@ -62,8 +62,8 @@ QByteArray exportar(store::Database& db, std::optional<qint64> idempresa)
     Salida s;
     s.bytes += importacion::nombresColumnas().join(u';').toUtf8() + "\r\n";
 
-    store::Statement empresas = db.prepare(
-        QStringLiteral("SELECT id, cif, nomempresa, ccc FROM empresas WHERE ? IS NULL OR id = ? ORDER BY id"));
+    store::Statement empresas = db.prepare(QStringLiteral(
+        "SELECT id, cif, nomempresa, ccc FROM empresas WHERE CAST(? AS INTEGER) IS NULL OR id = ? ORDER BY id"));
     const QVariant filtro = idempresa ? QVariant(*idempresa) : QVariant();
     empresas.bindAll(filtro, filtro);
     store::Statement centros =

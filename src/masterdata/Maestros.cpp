@@ -300,8 +300,11 @@ void grabarCentro(store::Database& db, Centro& c)
         comprobarModificada(db);
         // The workers follow their centre to its new code.
         if (!codigoAnterior.isEmpty() && codigoAnterior != c.codcentro) {
-            db.prepare(QStringLiteral("UPDATE OR IGNORE ubicatrabajador SET codcentro = ? WHERE codcentro = ?"))
-                .bindAll(c.codcentro, codigoAnterior)
+            // A worker already in the new code keeps that one row; the old one goes below.
+            db.prepare(QStringLiteral("UPDATE ubicatrabajador SET codcentro = ? WHERE codcentro = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM ubicatrabajador u2 WHERE u2.idtrabajador = "
+                                      "ubicatrabajador.idtrabajador AND u2.codcentro = ?)"))
+                .bindAll(c.codcentro, codigoAnterior, c.codcentro)
                 .run();
             db.prepare(QStringLiteral("DELETE FROM ubicatrabajador WHERE codcentro = ?")).bind(1, codigoAnterior).run();
         }

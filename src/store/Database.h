@@ -10,17 +10,35 @@
 #include <optional>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace store {
 
 class Statement;
+class Motor;
+class SentenciaMotor;
+
+// The few statements each engine writes its own way, kept in one catalogue per engine.
+enum class Sentencia {
+    ExisteTabla,      // one row when the table named by the parameter exists (any case)
+    CamposTabla,      // the fields of the table %1 (one of ours, quoted): position, name
+    ColumnaId,        // what follows the quoted name of an id field
+    ColumnaOrden,     // appended to the fields of a table without id, so that ORDER BY rowid keeps insertion order
+    RecorteCampo,     // %1 field, %2 width: cuts one field
+    RecorteSeparador, // between two of those
+    RecorteTabla,     // %1 name for its objects, %2 table, %3 the cuts
+    IndiceTemporal,   // %1 index, %2 table, %3 fields: an index on this connection's own copy of a work table
+    Funciones,        // created with the schema: what the engine lacks of the file's functions
+};
 
 // Conversions shared by statements and in-memory rows; both throw ConversionError naming the field.
 qint64 toInteger(const QVariant& value, const QString& field);
 bool toBoolean(const QVariant& value, const QString& field);
 
-// One connection to an encrypted database file, opened at the first access and kept until destroyed.
+// A base named by a server address rather than a file path.
+bool esDireccionServidor(const QString& base);
+
+// One connection to a base, opened at the first access and kept until destroyed: an encrypted database file,
+// or a database on a PostgreSQL server named by its address (postgresql://usuario@servidor:5432/quorvel).
 class Database
 {
 public:
@@ -30,11 +48,17 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const { return m_path; }
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const;
     // Opens the file with the fixed key and checks the key; a wrong key or a non-database throws.
     void open();
     // Creates the file when missing; never called on an existing file.
     void create();
+    // True for a missing file, or a server database without any table: a new base is created there.
+    bool vacia();
+    // Throws the explained refusal of a base that holds tables but is not ours.
+    [[noreturn]] void rechazarAjena();
+    // A file stays readable by older copies; a server database written by a newer program is refused.
+    void comprobarVersion(int versionPrograma);
 
     Statement prepare(const QString& sql);
     // Runs one or more statements that take no parameters.
@@ -42,14 +66,16 @@ public:
     qint64 lastInsertId();
     int changes();
     int userVersion();
+    void setUserVersion(int version);
+    QString sentencia(Sentencia nombre);
 
+    // The file's own connection, for tests that register functions on it; null on a server.
     sqlite3* handle();
+    Motor& motor();
 
 private:
-    void openHandle(bool mustExist);
-
     QString m_path;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<Motor> m_motor;
 };
 
 // A prepared statement. Parameters are positional (1-based) or named (":par1"); columns by index or by
@@ -81,6 +107,8 @@ public:
     // The first column of the only row: none when there is no row, or more than one (an answer that is not
     // one value is no answer).
     std::optional<qint64> unicoEntero();
+    // Has the engine check the statement without running it: an unknown table, field or function throws.
+    void comprobar();
 
     int columnCount() const;
     QString columnName(int index) const;
@@ -108,13 +136,12 @@ public:
 
 private:
     int column(const QString& name) const; // throws when absent
-    [[noreturn]] void fail() const;
 
-    Database* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<SentenciaMotor> m_impl;
 };
 
-// BEGIN IMMEDIATE on creation; rolls back unless committed. Inside another transaction it is a savepoint, so
+// BEGIN IMMEDIATE on creation (on a server: the one writers' lock, waited for up to the busy time); rolls
+// back unless committed. Inside another transaction it is a savepoint, so
 // a store operation can be one step of a larger change that succeeds or fails as a whole.
 class Transaction
 {

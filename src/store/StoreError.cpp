@@ -92,6 +92,10 @@ QString explicarError(const QString& textoOriginal, int codigo)
                                           "modificado; ábralo con una copia de Quorvel hecha con SQLCipher 4 (por "
                                           "ejemplo, en Debian 13)"),
                            textoOriginal);
+    if (codigo == 0 && textoOriginal.startsWith(kNoEsBaseServidor))
+        return conOriginal(QStringLiteral("La base de datos del servidor tiene tablas que no son de Quorvel. No se ha "
+                                          "modificado; compruebe la dirección o use una base de datos vacía"),
+                           textoOriginal);
     if (codigo == 0 && textoOriginal.startsWith(kNoEsBaseQuorvel))
         return conOriginal(QStringLiteral("El fichero es una base de datos, pero no de Quorvel. No se ha "
                                           "modificado; compruebe que es el fichero correcto"),
@@ -99,6 +103,54 @@ QString explicarError(const QString& textoOriginal, int codigo)
     if (const Explicacion* e = buscar(textoOriginal, codigo))
         return conOriginal(QString::fromUtf8(e->explicacion), textoOriginal);
     return textoOriginal;
+}
+
+QString explicarError(const QString& textoOriginal, CausaServidor causa)
+{
+    const char* explicacion = nullptr;
+    switch (causa) {
+    case CausaServidor::Otra:
+        return explicarError(textoOriginal, 0);
+    case CausaServidor::Inalcanzable:
+        explicacion = "No se puede conectar con el servidor de la base de datos. Compruebe que el servidor está en "
+                      "marcha, que su nombre y su puerto son correctos y que la red llega hasta él, y vuelva a "
+                      "intentarlo";
+        break;
+    case CausaServidor::ConexionPerdida:
+        explicacion = "Se ha perdido la conexión con el servidor de la base de datos. No se ha guardado nada de la "
+                      "operación en curso: compruebe la red y que el servidor sigue en marcha, y vuelva a intentarlo";
+        break;
+    case CausaServidor::Contrasena:
+        explicacion = "El servidor de la base de datos no acepta el usuario o la contraseña. Compruebe los dos y "
+                      "vuelva a intentarlo";
+        break;
+    case CausaServidor::Certificado:
+        explicacion = "El certificado del servidor de la base de datos no es de confianza o es de otro servidor. No "
+                      "se ha enviado nada: compruebe el nombre del servidor y el certificado de su autoridad con quien "
+                      "lo administra";
+        break;
+    case CausaServidor::BaseInexistente:
+        explicacion = "La base de datos no existe en el servidor. Compruebe su nombre en la dirección o pida a quien "
+                      "administra el servidor que la cree";
+        break;
+    case CausaServidor::Permiso:
+        explicacion = "El usuario no tiene permiso para esta operación en la base de datos del servidor. Pida ese "
+                      "permiso a quien administra el servidor";
+        break;
+    case CausaServidor::Bloqueada:
+        explicacion = "La base de datos está ocupada por otra copia de Quorvel que está guardando datos. Espere unos "
+                      "segundos y vuelva a intentarlo";
+        break;
+    case CausaServidor::DiscoLleno:
+        explicacion = "El disco del servidor de la base de datos está lleno. No se ha guardado nada de esta "
+                      "operación: pida a quien administra el servidor que libere espacio y vuelva a intentarlo";
+        break;
+    case CausaServidor::Memoria:
+        explicacion = "El servidor de la base de datos no tiene memoria libre. Vuelva a intentarlo en unos minutos o "
+                      "avise a quien lo administra";
+        break;
+    }
+    return conOriginal(QString::fromUtf8(explicacion), textoOriginal);
 }
 
 } // namespace store

@@ -5,15 +5,18 @@
 #include "masterdata/Maestros.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-class EnlacesTest : public ::testing::Test
+class EnlacesTest : public PruebaMotores
 {
 protected:
     void SetUp() override
@@ -50,15 +53,15 @@ protected:
         maestros::grabarCentro(en, c);
     }
 
-    TempDir m_dir;
-    TMD m_md{m_dir.file(QStringLiteral("Quorvel.abs"))};
-    TMD m_otra{m_dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD m_md{base()};
+    TMD m_otra{base()};
     qint64 m_empresa = 0;
     fixture::Centro m_a0;
     qint64 m_trabajador = 0;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(EnlacesTest);
 
-TEST_F(EnlacesTest, AnAssignmentNeedsTheCentreAndTheWorkerStillThere)
+TEST_P(EnlacesTest, AnAssignmentNeedsTheCentreAndTheWorkerStillThere)
 {
     // The worker form listed 01A0; another copy renamed it before the choice was stored.
     recodificar(otra(), m_a0.id, QStringLiteral("A9"));
@@ -82,7 +85,7 @@ TEST_F(EnlacesTest, AnAssignmentNeedsTheCentreAndTheWorkerStillThere)
     EXPECT_TRUE(maestros::asignar(db(), otro, QStringLiteral("01A9")));
 }
 
-TEST_F(EnlacesTest, ACentreNeedsItsCompanyAndItsCalendarStillThere)
+TEST_P(EnlacesTest, ACentreNeedsItsCompanyAndItsCalendarStillThere)
 {
     const qint64 dos = fixture::empresa(db(), QStringLiteral("DOS"), {}, {});
     maestros::Centro nuevo = maestros::centroNuevo(dos);
@@ -126,26 +129,50 @@ TEST_F(EnlacesTest, ACentreNeedsItsCompanyAndItsCalendarStillThere)
 
 // Another copy killed in the middle of a code change: the centre moved and its workers did not, unless the
 // whole change is one transaction.
-TEST_F(EnlacesTest, AKilledCodeChangeLeavesNoOrphan)
+TEST_P(EnlacesTest, AKilledCodeChangeLeavesNoOrphan)
 {
     for (int i = 0; i < 3; ++i) {
         const qint64 t = fixture::trabajador(db(), QStringLiteral("T%1").arg(i), {}, {}, QStringLiteral("C"), {});
         fixture::asignar(db(), t, m_a0.codcentro);
     }
     // The helper stops inside the change, once the centre row holds its new code and the first worker is
-    // being moved, and reports it: the kill lands there every time.
-    db().exec(QStringLiteral("CREATE TRIGGER parada AFTER UPDATE ON ubicatrabajador BEGIN "
-                             "SELECT esperar_muerte(); END"));
+    // being moved, and reports it (on a server, the test sees it asleep there): the kill lands there every time.
+    if (enServidor()) {
+        db().exec(QStringLiteral("CREATE FUNCTION esperar_muerte() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "PERFORM pg_sleep(3600); RETURN NEW; END $$; CREATE TRIGGER parada AFTER UPDATE ON "
+                                 "ubicatrabajador FOR EACH ROW EXECUTE FUNCTION esperar_muerte()"));
+        // The server notices a client gone while it sleeps, and rolls back what that client had begun.
+        db().exec(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET client_connection_check_interval "
+                                 "= 100', current_database()); END $$"));
+    } else {
+        db().exec(QStringLiteral("CREATE TRIGGER parada AFTER UPDATE ON ubicatrabajador BEGIN "
+                                 "SELECT esperar_muerte(); END"));
+    }
     QProcess copia;
     copia.start(QStringLiteral(QUORVEL_STORE_WRITER),
                 {m_md.rutaBaseDatos(), QStringLiteral("recodificar"), QString::number(m_a0.id), QStringLiteral("Z9")});
-    ASSERT_TRUE(copia.waitForReadyRead(30000)) << copia.readAllStandardError().toStdString();
-    ASSERT_EQ(copia.readLine().trimmed(), QByteArray("dentro"));
+    const QString dormido = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event = 'PgSleep'");
+    if (enServidor()) {
+        QDeadlineTimer plazo(30000);
+        while (cuenta(dormido) == 0 && !plazo.hasExpired())
+            QThread::msleep(20);
+        ASSERT_EQ(cuenta(dormido), 1) << copia.readAllStandardError().toStdString();
+    } else {
+        ASSERT_TRUE(copia.waitForReadyRead(30000)) << copia.readAllStandardError().toStdString();
+        ASSERT_EQ(copia.readLine().trimmed(), QByteArray("dentro"));
+    }
     copia.kill();
     ASSERT_TRUE(copia.waitForFinished(10000));
     EXPECT_EQ(copia.exitStatus(), QProcess::CrashExit);
+    if (enServidor()) {
+        QDeadlineTimer plazo(30000);
+        while (cuenta(dormido) != 0 && !plazo.hasExpired())
+            QThread::msleep(20);
+    }
 
-    db().exec(QStringLiteral("DROP TRIGGER parada"));
+    db().exec(enServidor() ? QStringLiteral("DROP TRIGGER parada ON ubicatrabajador")
+                           : QStringLiteral("DROP TRIGGER parada"));
     EXPECT_EQ(maestros::leerCentro(db(), m_a0.id)->codcentro, QStringLiteral("01A0"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT count(*) FROM ubicatrabajador u WHERE NOT EXISTS "
                                     "(SELECT 1 FROM centros c WHERE c.codcentro = u.codcentro)")),

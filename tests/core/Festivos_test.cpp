@@ -2,6 +2,7 @@
 #include "data/TMD.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,15 @@ TEST(WhichCalendar, CentreCalendarOnlyWhenAskedAndNotForTheTemplate)
     EXPECT_TRUE(base0.sombreado.domingos);
 }
 
-class CalendarStoreTest : public ::testing::Test
+class CalendarStoreTest : public PruebaMotores
 {
 protected:
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     store::Database& db() { return md.Quorvel(); }
 };
+QUORVEL_EN_LOS_DOS_MOTORES(CalendarStoreTest);
 
-TEST_F(CalendarStoreTest, FindADayInTheBaseOrANumberedCalendar)
+TEST_P(CalendarStoreTest, FindADayInTheBaseOrANumberedCalendar)
 {
     const auto e = fixture::crearEjemplo(db());
     EXPECT_EQ(buscarDia(db(), 0, QDate(2019, 5, 1)), 0);
@@ -105,7 +106,7 @@ TEST_F(CalendarStoreTest, FindADayInTheBaseOrANumberedCalendar)
     EXPECT_TRUE(Calendario::cargar(db(), vacio).isEmpty());
 }
 
-TEST_F(CalendarStoreTest, LoadedCalendarCoversItsPeriodOnly)
+TEST_P(CalendarStoreTest, LoadedCalendarCoversItsPeriodOnly)
 {
     const auto e = fixture::crearEjemplo(db());
     const Calendario mayo = Calendario::cargar(db(), e.calendarioMadrid, QDate(2019, 5, 1), QDate(2019, 5, 31));
@@ -125,7 +126,7 @@ TEST_F(CalendarStoreTest, LoadedCalendarCoversItsPeriodOnly)
 
 } // namespace
 
-TEST_F(CalendarStoreTest, TheMonthViewsOpenBaseCalendarAndTheCalendarEachCentreNames)
+TEST_P(CalendarStoreTest, TheMonthViewsOpenBaseCalendarAndTheCalendarEachCentreNames)
 {
     const auto e = fixture::crearEjemplo(db());
     CalendarioBaseAbierto base(db());

@@ -2,6 +2,7 @@
 #include "data/TMD.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemModelTester>
@@ -9,7 +10,7 @@
 
 namespace {
 
-class GestionCalendariosTest : public ::testing::Test
+class GestionCalendariosTest : public PruebaMotores
 {
 protected:
     void SetUp() override { e = fixture::crearEjemplo(db()); }
@@ -19,31 +20,30 @@ protected:
         return int(calendarios::diasCalendario(db(), numero, QDate(1900, 1, 1), QDate(2999, 12, 31)).size());
     }
 
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     fixture::Ejemplo e;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(GestionCalendariosTest);
 
 } // namespace
 
-TEST_F(GestionCalendariosTest, AFailedYearCopyLeavesEveryCalendarAsItWas)
+TEST_P(GestionCalendariosTest, AFailedYearCopyLeavesEveryCalendarAsItWas)
 {
     const int segundo = int(fixture::calendario(db(), QStringLiteral("SEGUNDO")));
     fixture::festivo(db(), segundo, QDate(2019, 6, 24), 2);
     const int madrid = filas(e.calendarioMadrid);
     // The second calendar's rows cannot be written: the copy fails half-way.
-    db().exec(QStringLiteral("CREATE TEMP TRIGGER falla BEFORE INSERT ON main.calendar2 WHEN NEW.num = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
-                  .arg(segundo));
+    db().exec(disparadorQueFalla(enServidor(), QStringLiteral("BEFORE INSERT"), QStringLiteral("calendar2"),
+                                 QStringLiteral("NEW.num = %1").arg(segundo)));
     EXPECT_THROW(calendarios::copiarAnyoBase(db(), 2019), store::StoreError);
     EXPECT_EQ(filas(e.calendarioMadrid), madrid);
     EXPECT_EQ(filas(segundo), 1);
-    db().exec(QStringLiteral("DROP TRIGGER falla"));
+    db().exec(quitarDisparador(enServidor(), QStringLiteral("calendar2")));
     calendarios::copiarAnyoBase(db(), 2019);
     EXPECT_EQ(filas(segundo), 10);
 }
 
-TEST_F(GestionCalendariosTest, CentresNameTheirCalendarAsTextAndYearsMustBeYears)
+TEST_P(GestionCalendariosTest, CentresNameTheirCalendarAsTextAndYearsMustBeYears)
 {
     const int n = int(fixture::calendario(db(), QStringLiteral("TEXTO")));
     fixture::centro(db(), e.empresa2, QStringLiteral("05"), QStringLiteral("CERO DELANTE"), 0);
@@ -67,7 +67,7 @@ TEST_F(GestionCalendariosTest, CentresNameTheirCalendarAsTextAndYearsMustBeYears
     EXPECT_EQ(modelo.fila(n), 1);
 }
 
-TEST_F(GestionCalendariosTest, RenamingACalendarChangesItsNameOnly)
+TEST_P(GestionCalendariosTest, RenamingACalendarChangesItsNameOnly)
 {
     const int otro = int(fixture::calendario(db(), QStringLiteral("OTRO")));
     const int dias = filas(e.calendarioMadrid);

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "support/FicheroImportacion.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 
 using importacion::Estado;
 
-class ImportacionTest : public ::testing::Test
+class ImportacionTest : public PruebaMotores
 {
 protected:
     store::Database& db() { return m_md.Quorvel(); }
@@ -40,11 +41,11 @@ protected:
         throw std::runtime_error("no such row");
     }
 
-    TempDir m_dir;
-    TMD m_md{m_dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD m_md{base()};
 };
+QUORVEL_EN_LOS_DOS_MOTORES(ImportacionTest);
 
-TEST_F(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackAgain)
+TEST_P(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackAgain)
 {
     const QByteArray fichero = fixture::ficheroImportacion(200);
     const importacion::Vista vista = importacion::preparar(db(), fichero);
@@ -79,12 +80,11 @@ TEST_F(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackA
     // Refused rows stop the whole import unless only the accepted ones are asked for.
     EXPECT_THROW(importacion::aplicar(db(), vista, false), maestros::Rechazo);
     // A store failure at the last step leaves nothing of the first ones.
-    db().exec(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON ubicatrabajador BEGIN "
-                             "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    db().exec(disparadorQueFalla(enServidor(), QStringLiteral("BEFORE INSERT"), QStringLiteral("ubicatrabajador")));
     EXPECT_THROW(importacion::aplicar(db(), vista, true), store::StoreError);
     for (const char* tabla : {"empresas", "centros", "trabajadores", "ubicatrabajador"})
         EXPECT_EQ(cuenta(QString::fromLatin1(tabla)), 0) << tabla;
-    db().exec(QStringLiteral("DROP TRIGGER falla"));
+    db().exec(quitarDisparador(enServidor(), QStringLiteral("ubicatrabajador")));
 
     const importacion::Totales hecho = importacion::aplicar(db(), vista, true);
     EXPECT_EQ(hecho.trabajadoresNuevos, 200);
@@ -94,16 +94,31 @@ TEST_F(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackA
     EXPECT_EQ(cuenta(QStringLiteral("ubicatrabajador")), 200);
     EXPECT_EQ(valor(QStringLiteral("SELECT nomempresa || '|' || ccc FROM empresas WHERE cif = 'A28015865'")),
               QStringLiteral("TELEFÓNICA; S.A.|28/1234567/42"));
-    EXPECT_EQ(
-        valor(QStringLiteral("SELECT group_concat(codcentro || '=' || nomcentro || '/' || cp || '/' || calendario "
-                             "|| sabados || domingos || festivos, '|') FROM (SELECT * FROM centros ORDER BY id)")),
-        QStringLiteral("0101=MADRID – SEDE/08001/0111|0102=ALMACÉN \"NORTE\"/08001/0111|0103=LOGROÑO/08001/0111|"
-                       "0201=OBRADOR/08001/0111|0202=DESPACHO/08001/0111"));
+    // The failed attempts above used up ids on a server, whose sequences do not roll back: the centre codes
+    // start from the first company's id.
+    const int primera = valor(QStringLiteral("SELECT min(id) FROM empresas")).toInt();
+    const auto cod = [primera](int empresa, const char* corto) {
+        return QStringLiteral("%1%2").arg(primera + empresa, 2, 10, QLatin1Char('0')).arg(QLatin1String(corto));
+    };
+    if (!enServidor()) {
+        EXPECT_EQ(primera, 1);
+    }
+    QStringList centros;
+    store::Statement filas = db().prepare(QStringLiteral("SELECT codcentro || '=' || nomcentro || '/' || cp || '/' || "
+                                                         "calendario || sabados || domingos || festivos FROM centros "
+                                                         "ORDER BY id"));
+    while (filas.step())
+        centros << filas.text(0);
+    EXPECT_EQ(centros.join(u'|'), cod(0, "01") + QStringLiteral("=MADRID – SEDE/08001/0111|") + cod(0, "02") +
+                                      QStringLiteral("=ALMACÉN \"NORTE\"/08001/0111|") + cod(0, "03") +
+                                      QStringLiteral("=LOGROÑO/08001/0111|") + cod(1, "01") +
+                                      QStringLiteral("=OBRADOR/08001/0111|") + cod(1, "02") +
+                                      QStringLiteral("=DESPACHO/08001/0111"));
     EXPECT_EQ(
         valor(QStringLiteral("SELECT t.nomtrabajador || '|' || tipojornada || '|' || contrato || '|' || codcentro "
                              "FROM trabajadores t JOIN ubicatrabajador u ON u.idtrabajador = t.id WHERE nif = ?"),
               fixture::nif(10000007)),
-        QStringLiteral("PEÑA MUÑOZ, ÁNGEL 0007|C|40 h\r\nlunes a viernes|0103"));
+        QStringLiteral("PEÑA MUÑOZ, ÁNGEL 0007|C|40 h\r\nlunes a viernes|") + cod(0, "03"));
     EXPECT_EQ(valor(QStringLiteral("SELECT tipojornada FROM trabajadores WHERE nif = ?"), fixture::nif(10000003)),
               QStringLiteral("P"));
 
@@ -119,7 +134,7 @@ TEST_F(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackA
     const QByteArray exportado = exportacion::exportar(db());
     EXPECT_TRUE(exportado.startsWith("\xEF\xBB\xBF"
                                      "empresa_cif;empresa_nombre;empresa_ccc;centro_codigo;"));
-    TMD vacia(m_dir.file(QStringLiteral("Vacia.abs")));
+    TMD vacia(base(QStringLiteral("Vacia.abs")));
     const importacion::Vista ida = importacion::preparar(vacia.Quorvel(), exportado);
     EXPECT_EQ(ida.codificacion, csv::Codificacion::Utf8ConBom);
     EXPECT_EQ(ida.totales.filasRechazadas, 0);
@@ -128,7 +143,7 @@ TEST_F(ImportacionTest, TwoHundredWorkersFromAnExcelFileAllOrNothingOnceAndBackA
     EXPECT_TRUE(importacion::preparar(vacia.Quorvel(), exportado).totales.sinCambios());
 }
 
-TEST_F(ImportacionTest, FoundRecordsChangeOnlyWhereTheFileHasAValue)
+TEST_P(ImportacionTest, FoundRecordsChangeOnlyWhereTheFileHasAValue)
 {
     const qint64 empresa = fixture::empresa(db(), QStringLiteral("ÁLAMO"), QStringLiteral("a-28015865"), {});
     const auto almacen = fixture::centro(db(), empresa, QStringLiteral("01"), QStringLiteral("ALMACÉN"));
@@ -197,7 +212,7 @@ TEST_F(ImportacionTest, FoundRecordsChangeOnlyWhereTheFileHasAValue)
     EXPECT_EQ(importacion::preparar(db(), QByteArray()).error, QStringLiteral("El fichero está vacío."));
 }
 
-TEST_F(ImportacionTest, AnotherCopyThatChangedARecordMeanwhileStopsTheImport)
+TEST_P(ImportacionTest, AnotherCopyThatChangedARecordMeanwhileStopsTheImport)
 {
     const qint64 empresa = fixture::empresa(db(), QStringLiteral("ÁLAMO"), QStringLiteral("A28015865"), {});
     fixture::centro(db(), empresa, QStringLiteral("01"), QStringLiteral("ALMACÉN"));
@@ -213,7 +228,7 @@ TEST_F(ImportacionTest, AnotherCopyThatChangedARecordMeanwhileStopsTheImport)
     const importacion::Vista v = importacion::preparar(db(), fichero);
     ASSERT_EQ(v.totales.filasRechazadas, 0);
 
-    TMD otraCopia(m_dir.file(QStringLiteral("Quorvel.abs")));
+    TMD otraCopia(base());
     otraCopia.Quorvel().exec(QStringLiteral("UPDATE trabajadores SET telef = '600' WHERE id = %1").arg(ana));
     try {
         importacion::aplicar(db(), v, false);
@@ -244,8 +259,7 @@ protected:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(QUORVEL_LOTE),
-                argumentos + QStringList{QStringLiteral("--base"), m_dir.file(QStringLiteral("Quorvel.abs"))});
+        p.start(QStringLiteral(QUORVEL_LOTE), argumentos + QStringList{QStringLiteral("--base"), base()});
         p.waitForFinished(60000);
         if (salida)
             *salida = QString::fromUtf8(p.readAll());
@@ -253,15 +267,16 @@ protected:
     }
     QString escribir(const QByteArray& bytes)
     {
-        const QString ruta = m_dir.file(QStringLiteral("hoja.csv"));
+        const QString ruta = dir.file(QStringLiteral("hoja.csv"));
         QFile f(ruta);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return ruta;
     }
 };
+QUORVEL_EN_LOS_DOS_MOTORES(ImportacionLoteTest);
 
-TEST_F(ImportacionLoteTest, TheBatchPrintsThePreviewAndImportsAllOrNothing)
+TEST_P(ImportacionLoteTest, TheBatchPrintsThePreviewAndImportsAllOrNothing)
 {
     cuenta(QStringLiteral("empresas")); // creates the database file
     const QString hoja = escribir(fixture::ficheroImportacion(20));
@@ -284,7 +299,7 @@ TEST_F(ImportacionLoteTest, TheBatchPrintsThePreviewAndImportsAllOrNothing)
     EXPECT_TRUE(salida.contains(QStringLiteral("Fila 2: sin cambios con aviso")));
     EXPECT_TRUE(salida.contains(QStringLiteral("Nada que importar.")));
 
-    const QString exportado = m_dir.file(QStringLiteral("salida.csv"));
+    const QString exportado = dir.file(QStringLiteral("salida.csv"));
     EXPECT_EQ(lote({QStringLiteral("--exportar"), exportado, QStringLiteral("--empresa"), QStringLiteral("2")}), 0);
     QFile f(exportado);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -295,7 +310,7 @@ TEST_F(ImportacionLoteTest, TheBatchPrintsThePreviewAndImportsAllOrNothing)
     EXPECT_TRUE(vuelta.totales.sinCambios());
 
     EXPECT_EQ(lote({QStringLiteral("--exportar"), exportado, QStringLiteral("--empresa"), QStringLiteral("9")}), 3);
-    EXPECT_EQ(lote({QStringLiteral("--importar"), m_dir.file(QStringLiteral("no.csv"))}), 3);
+    EXPECT_EQ(lote({QStringLiteral("--importar"), dir.file(QStringLiteral("no.csv"))}), 3);
     EXPECT_EQ(lote({QStringLiteral("--importar"), hoja, QStringLiteral("--empresa"), QStringLiteral("1")}), 2);
     EXPECT_EQ(lote({QStringLiteral("--exportar"), exportado, QStringLiteral("--parcial")}), 2);
 }

@@ -3,13 +3,14 @@
 #include "sheets/ListasSeleccion.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ListadoTest : public ::testing::Test
+class ListadoTest : public PruebaMotores
 {
 protected:
     void SetUp() override { e = fixture::crearEjemplo(db()); }
@@ -27,13 +28,13 @@ protected:
         return in;
     }
 
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     fixture::Ejemplo e;
     QStringList mensajes;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(ListadoTest);
 
-TEST_F(ListadoTest, OneMonthGivesOneRowPerWorkerWithEveryField)
+TEST_P(ListadoTest, OneMonthGivesOneRowPerWorkerWithEveryField)
 {
     const auto in = entrada(e.almacen.codcentro, QDate(2019, 5, 17), QDate(2019, 5, 3));
     GrabarListado(db(), e.almacen.codcentro, in);
@@ -59,7 +60,7 @@ TEST_F(ListadoTest, OneMonthGivesOneRowPerWorkerWithEveryField)
     EXPECT_TRUE(mensajes.isEmpty());
 }
 
-TEST_F(ListadoTest, RangeAcrossTheNewYearWorkerByWorker)
+TEST_P(ListadoTest, RangeAcrossTheNewYearWorkerByWorker)
 {
     auto in = entrada(e.oficinas.codcentro, QDate(2019, 11, 20), QDate(2020, 2, 1));
     GrabarListado(db(), e.oficinas.codcentro, in);
@@ -82,7 +83,7 @@ TEST_F(ListadoTest, RangeAcrossTheNewYearWorkerByWorker)
                                   QStringLiteral("202002"), QStringLiteral("201911")}));
 }
 
-TEST_F(ListadoTest, SelectedWorkerOnlyUnlessAnAllOptionIsTicked)
+TEST_P(ListadoTest, SelectedWorkerOnlyUnlessAnAllOptionIsTicked)
 {
     auto in = entrada(e.almacen.codcentro, QDate(2019, 5, 1), QDate(2019, 6, 1));
     in.todosTrabajadores = false;
@@ -100,7 +101,7 @@ TEST_F(ListadoTest, SelectedWorkerOnlyUnlessAnAllOptionIsTicked)
     EXPECT_EQ(leerListado(db()).size(), 2u * 10);
 }
 
-TEST_F(ListadoTest, UnknownCentreStillBuildsRows)
+TEST_P(ListadoTest, UnknownCentreStillBuildsRows)
 {
     auto in = entrada(e.almacen.codcentro, QDate(2019, 5, 1), QDate(2019, 5, 1));
     GrabarListado(db(), QStringLiteral("9999"), in);
@@ -115,7 +116,7 @@ TEST_F(ListadoTest, UnknownCentreStillBuildsRows)
     EXPECT_FALSE(filas[0].t_nombre.isEmpty());
 }
 
-TEST_F(ListadoTest, CentreOfAMissingCompany)
+TEST_P(ListadoTest, CentreOfAMissingCompany)
 {
     const auto huerfano = fixture::centro(db(), 77, QStringLiteral("01"), QStringLiteral("HUÉRFANO"));
     auto in = entrada(e.almacen.codcentro, QDate(2019, 5, 1), QDate(2019, 5, 1));
@@ -128,7 +129,7 @@ TEST_F(ListadoTest, CentreOfAMissingCompany)
     EXPECT_EQ(filas[0].e_nomcentro, QStringLiteral("01 - HUÉRFANO"));
 }
 
-TEST_F(ListadoTest, WorkerIdsWithExtraSpacesAndMissingWorkers)
+TEST_P(ListadoTest, WorkerIdsWithExtraSpacesAndMissingWorkers)
 {
     EntradaListado in;
     in.mesInicio = in.mesFin = QDate(2019, 5, 1);
@@ -145,7 +146,7 @@ TEST_F(ListadoTest, WorkerIdsWithExtraSpacesAndMissingWorkers)
     EXPECT_TRUE(filas[3].t_nombre.isEmpty());
 }
 
-TEST_F(ListadoTest, TypedTextIsUsedWhenTheListIsEmpty)
+TEST_P(ListadoTest, TypedTextIsUsedWhenTheListIsEmpty)
 {
     EntradaListado in;
     in.mesInicio = in.mesFin = QDate(2019, 5, 1);
@@ -154,7 +155,7 @@ TEST_F(ListadoTest, TypedTextIsUsedWhenTheListIsEmpty)
     EXPECT_EQ(leerListado(db()).size(), 1u);
 }
 
-TEST_F(ListadoTest, EntryThatIsNotANumberEndsTheBuildKeepingEarlierRows)
+TEST_P(ListadoTest, EntryThatIsNotANumberEndsTheBuildKeepingEarlierRows)
 {
     auto in = entrada(e.almacen.codcentro, QDate(2019, 5, 1), QDate(2019, 5, 1));
     in.trabajadores.insert(1, QStringLiteral("ABC - MAL"));
@@ -166,7 +167,7 @@ TEST_F(ListadoTest, EntryThatIsNotANumberEndsTheBuildKeepingEarlierRows)
     EXPECT_THROW(GrabarListado(db(), e.almacen.codcentro, in), store::ConversionError);
 }
 
-TEST_F(ListadoTest, StopRequestIsPolledBeforeEachWorkerAndMonth)
+TEST_P(ListadoTest, StopRequestIsPolledBeforeEachWorkerAndMonth)
 {
     auto in = entrada(e.almacen.codcentro, QDate(2019, 1, 1), QDate(2019, 12, 1));
     int consultas = 0;
@@ -176,7 +177,7 @@ TEST_F(ListadoTest, StopRequestIsPolledBeforeEachWorkerAndMonth)
     EXPECT_EQ(leerListado(db()).size(), 4u);
 }
 
-TEST_F(ListadoTest, EachConnectionBuildsAndReadsOnlyItsOwnRows)
+TEST_P(ListadoTest, EachConnectionBuildsAndReadsOnlyItsOwnRows)
 {
     TMD otraCopia(md.rutaBaseDatos());
     store::Database& otra = otraCopia.Quorvel();
@@ -193,13 +194,15 @@ TEST_F(ListadoTest, EachConnectionBuildsAndReadsOnlyItsOwnRows)
     EXPECT_EQ(st.integer(0), 0);
     // The private copy is not encrypted: it must live in memory, never in a temporary file.
     for (store::Database* conexion : {&db(), &otra}) {
+        if (enServidor())
+            break; // the server keeps them as it keeps every table
         store::Statement memoria = conexion->prepare(QStringLiteral("PRAGMA temp_store"));
         ASSERT_TRUE(memoria.step());
         EXPECT_EQ(memoria.integer(0), 2);
     }
 }
 
-TEST_F(ListadoTest, TheLastMonthsOfTheCalendarEnd)
+TEST_P(ListadoTest, TheLastMonthsOfTheCalendarEnd)
 {
     EXPECT_EQ(codigoMes(QDate(2019, 5, 31)), QStringLiteral("201905"));
     // As text the month after 999912 sorts before it; the build must still stop.

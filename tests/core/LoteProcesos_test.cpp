@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "support/Fixture.h"
 #include "support/Poppler.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ constexpr int kCentros = 8;
 constexpr int kMeses = 2; // 201901-201902
 
 // Two companies of eight centres each; every worker's name says where the worker belongs.
-class LoteProcesosTest : public ::testing::Test
+class LoteProcesosTest : public PruebaMotores
 {
 protected:
     void SetUp() override
@@ -54,8 +55,8 @@ protected:
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QStringLiteral(QUORVEL_LOTE),
-                 QStringList{QStringLiteral("--base"), dir.file(QStringLiteral("Quorvel.abs")), QStringLiteral("--mes"),
-                             QStringLiteral("201901"), QStringLiteral("--hasta"), QStringLiteral("201902")} +
+                 QStringList{QStringLiteral("--base"), base(), QStringLiteral("--mes"), QStringLiteral("201901"),
+                             QStringLiteral("--hasta"), QStringLiteral("201902")} +
                      argumentos);
         return p;
     }
@@ -81,12 +82,12 @@ protected:
         return out;
     }
 
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     QList<qint64> empresas;
     QMap<QString, QStringList> trabajadores; // by centre code
     QMap<QString, qint64> idsCentros;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(LoteProcesosTest);
 
 struct Ejecucion
 {
@@ -95,7 +96,7 @@ struct Ejecucion
     std::unique_ptr<QProcess> proceso;
 };
 
-TEST_F(LoteProcesosTest, FourRunsAtOnceEachPrintOnlyTheirOwnWorkers)
+TEST_P(LoteProcesosTest, FourRunsAtOnceEachPrintOnlyTheirOwnWorkers)
 {
     for (int ronda = 0; ronda < 3; ++ronda) {
         // Each run its own folder; every centre boundary of one run is a chance to meet another's rows.
@@ -134,7 +135,7 @@ TEST_F(LoteProcesosTest, FourRunsAtOnceEachPrintOnlyTheirOwnWorkers)
     }
 }
 
-TEST_F(LoteProcesosTest, ACentreRecodedOverAndOverDuringRunsIsPrintedOrTheRunSaysItIsIncomplete)
+TEST_P(LoteProcesosTest, ACentreRecodedOverAndOverDuringRunsIsPrintedOrTheRunSaysItIsIncomplete)
 {
     // Another copy's clerk changes centre 3's short code back and forth while runs print the company.
     const QString empresa = CerosIzquierda(empresas[0], 2);
@@ -142,9 +143,8 @@ TEST_F(LoteProcesosTest, ACentreRecodedOverAndOverDuringRunsIsPrintedOrTheRunSay
     QProcess cambios;
     cambios.setProcessChannelMode(QProcess::MergedChannels);
     cambios.start(QStringLiteral(QUORVEL_STORE_WRITER),
-                  {dir.file(QStringLiteral("Quorvel.abs")), QStringLiteral("--recodificar"),
-                   QString::number(idsCentros.value(original)), QStringLiteral("93"), QStringLiteral("03"),
-                   QStringLiteral("12000")});
+                  {base(), QStringLiteral("--recodificar"), QString::number(idsCentros.value(original)),
+                   QStringLiteral("93"), QStringLiteral("03"), QStringLiteral("12000")});
     ASSERT_TRUE(cambios.waitForStarted());
     QStringList todos;
     for (const QString& c : trabajadores.keys())

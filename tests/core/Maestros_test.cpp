@@ -4,6 +4,7 @@
 #include "masterdata/Maestros.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemModelTester>
@@ -11,7 +12,7 @@
 
 namespace {
 
-class MaestrosCoreTest : public ::testing::Test
+class MaestrosCoreTest : public PruebaMotores
 {
 protected:
     void SetUp() override
@@ -34,19 +35,17 @@ protected:
     // The store fails on the second step of a deletion, as a full disk or a lost lock would.
     void fallarAlBorrar(const QString& tabla)
     {
-        db().exec(QStringLiteral("CREATE TRIGGER falla BEFORE DELETE ON %1 BEGIN "
-                                 "SELECT RAISE(ABORT, 'database or disk is full'); END")
-                      .arg(tabla));
+        db().exec(disparadorQueFalla(enServidor(), QStringLiteral("BEFORE DELETE"), tabla));
     }
 
-    TempDir m_dir;
-    TMD m_md{m_dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD m_md{base()};
     qint64 m_empresa = 0;
     fixture::Centro m_centro;
     QList<qint64> m_trabajadores;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(MaestrosCoreTest);
 
-TEST_F(MaestrosCoreTest, ARefusedOrFailedDeletionLeavesEverythingAsItWas)
+TEST_P(MaestrosCoreTest, ARefusedOrFailedDeletionLeavesEverythingAsItWas)
 {
     // The window asks only about a company without centres; another copy may have given it one since.
     try {
@@ -61,12 +60,12 @@ TEST_F(MaestrosCoreTest, ARefusedOrFailedDeletionLeavesEverythingAsItWas)
     EXPECT_THROW(maestros::borrarCentro(db(), m_centro.id, m_centro.codcentro), store::StoreError);
     EXPECT_EQ(cuenta(QStringLiteral("ubicatrabajador")), 3) << "assignments deleted before the centre failed";
     EXPECT_EQ(cuenta(QStringLiteral("centros")), 1);
-    db().exec(QStringLiteral("DROP TRIGGER falla"));
+    db().exec(quitarDisparador(enServidor(), QStringLiteral("centros")));
 
     fallarAlBorrar(QStringLiteral("trabajadores"));
     EXPECT_THROW(maestros::borrarTrabajador(db(), m_trabajadores.first()), store::StoreError);
     EXPECT_EQ(cuenta(QStringLiteral("ubicatrabajador")), 3);
-    db().exec(QStringLiteral("DROP TRIGGER falla"));
+    db().exec(quitarDisparador(enServidor(), QStringLiteral("trabajadores")));
 
     maestros::borrarTrabajador(db(), m_trabajadores.first());
     EXPECT_EQ(cuenta(QStringLiteral("ubicatrabajador")), 2);
@@ -75,7 +74,7 @@ TEST_F(MaestrosCoreTest, ARefusedOrFailedDeletionLeavesEverythingAsItWas)
     EXPECT_EQ(cuenta(QStringLiteral("trabajadores")), 2);
 }
 
-TEST_F(MaestrosCoreTest, CentreCodesAndTheirRules)
+TEST_P(MaestrosCoreTest, CentreCodesAndTheirRules)
 {
     EXPECT_EQ(maestros::codigoCentro(QStringLiteral("3"), QStringLiteral("A1")), QStringLiteral("03A1"));
     EXPECT_EQ(maestros::codigoCentro(QStringLiteral("123"), QStringLiteral("01")), QStringLiteral("1201"));
@@ -105,7 +104,7 @@ TEST_F(MaestrosCoreTest, CentreCodesAndTheirRules)
     Q_UNUSED(m_empresa);
 }
 
-TEST_F(MaestrosCoreTest, GridModelsReadTheirQueriesAgain)
+TEST_P(MaestrosCoreTest, GridModelsReadTheirQueriesAgain)
 {
     TablaConsulta t(db(),
                     {{QStringLiteral("codcentro"), QStringLiteral("Cent.")}, {QStringLiteral("nomtrabajador"), {}}});
@@ -128,7 +127,7 @@ TEST_F(MaestrosCoreTest, GridModelsReadTheirQueriesAgain)
 // The search list keeps its rows as read and turns them into values as the grid reads them: whatever is read
 // first, each row shows what a plain reading of the store gives, centres included, and the next search or a
 // second reading shows the store as it is then. A typed text never matches across two fields.
-TEST_F(MaestrosCoreTest, TheWorkerSearchShowsEveryRowAsStoredWhateverIsReadFirst)
+TEST_P(MaestrosCoreTest, TheWorkerSearchShowsEveryRowAsStoredWhateverIsReadFirst)
 {
     const auto b2 = fixture::centro(db(), m_empresa, QStringLiteral("B2"), QStringLiteral("OFICINAS"));
     store::Transaction tx(db());
@@ -147,12 +146,18 @@ TEST_F(MaestrosCoreTest, TheWorkerSearchShowsEveryRowAsStoredWhateverIsReadFirst
     consultas::calcularCentros(t);
     const auto esperado = [this] {
         QStringList filas;
-        store::Statement st = db().prepare(QStringLiteral(
-            "SELECT t.id, t.nomtrabajador, (SELECT group_concat(codcentro, ' / ') FROM (SELECT codcentro "
-            "FROM ubicatrabajador u WHERE u.idtrabajador = t.id ORDER BY u.rowid)) FROM trabajadores t "
-            "ORDER BY t.nomtrabajador IS NOT NULL, t.nomtrabajador COLLATE ESPANOL, t.id"));
-        while (st.step())
-            filas << QStringLiteral("%1|%2|%3").arg(st.integer(0)).arg(st.text(1), st.text(2));
+        store::Statement st =
+            db().prepare(QStringLiteral("SELECT t.id, t.nomtrabajador FROM trabajadores t "
+                                        "ORDER BY t.nomtrabajador IS NOT NULL, t.nomtrabajador COLLATE ESPANOL, t.id"));
+        store::Statement centros = db().prepare(
+            QStringLiteral("SELECT codcentro FROM ubicatrabajador u WHERE u.idtrabajador = ? ORDER BY u.rowid"));
+        while (st.step()) {
+            QStringList suyos;
+            centros.bind(1, st.integer(0));
+            while (centros.step())
+                suyos << centros.text(0);
+            filas << QStringLiteral("%1|%2|%3").arg(st.integer(0)).arg(st.text(1), suyos.join(QStringLiteral(" / ")));
+        }
         return filas;
     };
     const auto leido = [&t](const QList<int>& orden) {
@@ -229,7 +234,7 @@ TEST_F(MaestrosCoreTest, TheWorkerSearchShowsEveryRowAsStoredWhateverIsReadFirst
 
 } // namespace
 
-TEST_F(MaestrosCoreTest, ACentreIsFoundByItsCodeAndItsCodeByItsId)
+TEST_P(MaestrosCoreTest, ACentreIsFoundByItsCodeAndItsCodeByItsId)
 {
     EXPECT_EQ(maestros::idCentro(db(), m_centro.codcentro), m_centro.id);
     EXPECT_EQ(maestros::codigoDeCentro(db(), m_centro.id), m_centro.codcentro);

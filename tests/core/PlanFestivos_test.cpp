@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "support/Fixture.h"
 #include "support/Poppler.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QImage>
@@ -15,7 +16,7 @@ namespace {
 
 using Marcas = std::map<int, const char*>;
 
-class PlanFestivosTest : public ::testing::Test
+class PlanFestivosTest : public PruebaMotores
 {
 protected:
     void SetUp() override
@@ -45,10 +46,10 @@ protected:
         return fichero;
     }
 
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     fixture::Ejemplo e;
 };
+QUORVEL_EN_LOS_DOS_MOTORES(PlanFestivosTest);
 
 // Left of day d's cell and top of detail line `linea` on the page, in pixels at 96 dpi.
 int xCelda(int d)
@@ -62,7 +63,7 @@ int yLinea(int linea)
 
 } // namespace
 
-TEST_F(PlanFestivosTest, EachCentreFollowsItsOwnCalendarAndWeekendClosing)
+TEST_P(PlanFestivosTest, EachCentreFollowsItsOwnCalendarAndWeekendClosing)
 {
     plan::GenerarPlanFestivos(db(), e.empresa1, QDate(2019, 5, 15));
     const auto filas = plan::leerPlan(db());
@@ -82,7 +83,7 @@ TEST_F(PlanFestivosTest, EachCentreFollowsItsOwnCalendarAndWeekendClosing)
     comprobar(filas[2], almacen);
 }
 
-TEST_F(PlanFestivosTest, HolidayFlagPlaysNoPartAndShortMonthsLeaveTheLastDaysEmpty)
+TEST_P(PlanFestivosTest, HolidayFlagPlaysNoPartAndShortMonthsLeaveTheLastDaysEmpty)
 {
     const qint64 empresa = fixture::empresa(db(), QStringLiteral("FERIA"), QString(), QString());
     fixture::centro(db(), empresa, QStringLiteral("B1"), QStringLiteral("ABIERTO SIEMPRE"), 0, false, false, false);
@@ -93,7 +94,7 @@ TEST_F(PlanFestivosTest, HolidayFlagPlaysNoPartAndShortMonthsLeaveTheLastDaysEmp
     comprobar(filas[0], {{29, "X"}});
 }
 
-TEST_F(PlanFestivosTest, AnUnreadableCentreIsNamedAndTheOthersAreListed)
+TEST_P(PlanFestivosTest, AnUnreadableCentreIsNamedAndTheOthersAreListed)
 {
     // The sheets' rule: an empty calendar or a flag that is neither 0 nor 1 cannot be read; an empty flag is
     // "not closed".
@@ -118,9 +119,9 @@ TEST_F(PlanFestivosTest, AnUnreadableCentreIsNamedAndTheOthersAreListed)
     comprobar(filas[1], {}); // June 2019 has no national holiday
 }
 
-TEST_F(PlanFestivosTest, TwoConnectionsNeverSeeEachOthersPlan)
+TEST_P(PlanFestivosTest, TwoConnectionsNeverSeeEachOthersPlan)
 {
-    TMD otra(dir.file(QStringLiteral("Quorvel.abs")));
+    TMD otra(base());
     plan::GenerarPlanFestivos(db(), e.empresa1, QDate(2019, 5, 1));
     plan::GenerarPlanFestivos(otra.Quorvel(), e.empresa2, QDate(2019, 5, 1));
     EXPECT_EQ(plan::leerPlan(db()).size(), 3u);
@@ -133,7 +134,7 @@ TEST_F(PlanFestivosTest, TwoConnectionsNeverSeeEachOthersPlan)
     EXPECT_EQ(st.integer(0), 0);
 }
 
-TEST_F(PlanFestivosTest, LeapFebruaryLaysOutTwentyNineColumnsAndARuleOf730Pixels)
+TEST_P(PlanFestivosTest, LeapFebruaryLaysOutTwentyNineColumnsAndARuleOf730Pixels)
 {
     plan::GenerarPlanFestivos(db(), e.empresa1, QDate(2024, 2, 1));
     TFormLisPlanFestivos listado(db(), QDate(2024, 2, 1), 29);
@@ -153,7 +154,7 @@ TEST_F(PlanFestivosTest, LeapFebruaryLaysOutTwentyNineColumnsAndARuleOf730Pixels
     EXPECT_EQ(p.named(QStringLiteral("QRLetra4"))[0]->text, QStringLiteral("D"));
 }
 
-TEST_F(PlanFestivosTest, PdfShowsTheMarkTableCellsAsAPersonSeesThem)
+TEST_P(PlanFestivosTest, PdfShowsTheMarkTableCellsAsAPersonSeesThem)
 {
     const QString fichero = pdf(e.empresa1, QDate(2019, 5, 15));
     EXPECT_EQ(poppler::paginas(fichero), 1);
@@ -203,7 +204,7 @@ TEST_F(PlanFestivosTest, PdfShowsTheMarkTableCellsAsAPersonSeesThem)
     EXPECT_EQ(color(1, 2), plata);
 }
 
-TEST_F(PlanFestivosTest, CompanyWithoutCentresPrintsTheHeaderOnly)
+TEST_P(PlanFestivosTest, CompanyWithoutCentresPrintsTheHeaderOnly)
 {
     const qint64 vacia = fixture::empresa(db(), QStringLiteral("SIN CENTROS"), QString(), QString());
     const QString fichero = pdf(vacia, QDate(2019, 2, 1));
@@ -215,7 +216,7 @@ TEST_F(PlanFestivosTest, CompanyWithoutCentresPrintsTheHeaderOnly)
     EXPECT_FALSE(texto.contains(QStringLiteral(" - ")));
 }
 
-TEST_F(PlanFestivosTest, CentreNamesOfTheFullAllowedLengthPrintWholeAtTenPoints)
+TEST_P(PlanFestivosTest, CentreNamesOfTheFullAllowedLengthPrintWholeAtTenPoints)
 {
     const qint64 empresa = fixture::empresa(db(), QStringLiteral("LARGA"), QStringLiteral("B1"), QStringLiteral("1"));
     fixture::centro(db(), empresa, QStringLiteral("01"), QStringLiteral("ALMACÉN"));

@@ -1,6 +1,7 @@
 #include "data/TMD.h"
 #include "store/Database.h"
 #include "support/Fixture.h"
+#include "support/ServidorPostgres.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -19,29 +20,31 @@ QByteArray hashOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-class StoreTest : public ::testing::Test
+class StoreTest : public PruebaMotores
 {
 protected:
-    TempDir dir;
-    TMD md{dir.file(QStringLiteral("Quorvel.abs"))};
+    TMD md{base()};
     store::Database& db() { return md.Quorvel(); }
 };
+QUORVEL_EN_LOS_DOS_MOTORES(StoreTest);
 
-TEST_F(StoreTest, FirstAccessCreatesEncryptedFileWithSchemaAndSettingsRow)
+TEST_P(StoreTest, FirstAccessCreatesEncryptedFileWithSchemaAndSettingsRow)
 {
     db();
-    const QString path = dir.file(QStringLiteral("Quorvel.abs"));
-    ASSERT_TRUE(QFile::exists(path));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    if (!enServidor()) {
+        const QString path = dir.file(QStringLiteral("Quorvel.abs"));
+        ASSERT_TRUE(QFile::exists(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    }
 
     store::Statement st = db().prepare(QStringLiteral("SELECT count(*) FROM constantes"));
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.integer(0), 1);
 }
 
-TEST_F(StoreTest, NamesMatchWithoutRegardToCase)
+TEST_P(StoreTest, NamesMatchWithoutRegardToCase)
 {
     fixture::empresa(db(), QStringLiteral("ACME"), QStringLiteral("B1"), QStringLiteral("C1"));
     store::Statement st = db().prepare(QStringLiteral("SELECT NomEmpresa, ID FROM Empresas WHERE Id = :par1"));
@@ -54,7 +57,7 @@ TEST_F(StoreTest, NamesMatchWithoutRegardToCase)
     EXPECT_FALSE(c.step());
 }
 
-TEST_F(StoreTest, TypedReadingAndParameters)
+TEST_P(StoreTest, TypedReadingAndParameters)
 {
     fixture::festivo(db(), 0, QDate(2019, 5, 1), 0);
     store::Statement st =
@@ -80,17 +83,20 @@ TEST_F(StoreTest, TypedReadingAndParameters)
     EXPECT_EQ(u.integer(0), 1);
 }
 
-TEST_F(StoreTest, StoreErrorsCarryTheStoresText)
+TEST_P(StoreTest, StoreErrorsCarryTheStoresText)
 {
     try {
-        db().prepare(QStringLiteral("SELECT * FROM tabla_que_no_existe"));
+        // The server checks a statement when it first runs.
+        db().prepare(QStringLiteral("SELECT * FROM tabla_que_no_existe")).step();
         FAIL();
     } catch (const store::StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("no such table")));
+        EXPECT_TRUE(e.message().contains(enServidor() ? QStringLiteral("\"tabla_que_no_existe\" does not exist")
+                                                      : QStringLiteral("no such table")))
+            << e.message().toStdString();
     }
 }
 
-TEST_F(StoreTest, NewIdExistsOnlyAfterStoring)
+TEST_P(StoreTest, NewIdExistsOnlyAfterStoring)
 {
     {
         store::Transaction tx(db());
@@ -107,7 +113,7 @@ TEST_F(StoreTest, NewIdExistsOnlyAfterStoring)
     EXPECT_EQ(second, first + 1);
 }
 
-TEST_F(StoreTest, LongTextsAreCutToTheFieldWidth)
+TEST_P(StoreTest, LongTextsAreCutToTheFieldWidth)
 {
     const auto c = fixture::centro(db(), 1, QStringLiteral("01"), QString(40, u'N'), 0);
     db().prepare(QStringLiteral("UPDATE centros SET cp = ? WHERE id = ?"))
@@ -247,10 +253,14 @@ TEST(StoreOpen, FailuresAreExplainedInSpanishWithTheStoresTextKept)
     EXPECT_EQ(store::explicarError(QStringLiteral("no such table: x")), QStringLiteral("no such table: x"));
 }
 
-TEST(StoreConcurrency, TwoProcessesWritingLoseNoRow)
+class StoreConcurrency : public PruebaMotores
 {
-    TempDir dir;
-    const QString path = dir.file(QStringLiteral("Quorvel.abs"));
+};
+QUORVEL_EN_LOS_DOS_MOTORES(StoreConcurrency);
+
+TEST_P(StoreConcurrency, TwoProcessesWritingLoseNoRow)
+{
+    const QString path = base();
     TMD md(path);
     md.Quorvel();
     QProcess a;
@@ -279,7 +289,7 @@ TEST(StoreConcurrency, TwoProcessesWritingLoseNoRow)
 
 } // namespace
 
-TEST_F(StoreTest, SpanishOrderAndAccentFreeSearchOnTheConnection)
+TEST_P(StoreTest, SpanishOrderAndAccentFreeSearchOnTheConnection)
 {
     db().exec(QStringLiteral("CREATE TEMP TABLE nombres (n TEXT)"));
     const QStringList mezclados = {QStringLiteral("OCAÑA"),   QStringLiteral("ÑORA"),    QStringLiteral("vidal"),

@@ -38,7 +38,10 @@ int escribirFilas(store::Database& db, const QString& etiqueta, int filas)
 
 int recodificar(store::Database& db, qint64 idcentro, const QString& codcentro2)
 {
-    sqlite3_create_function(db.handle(), "esperar_muerte", 0, SQLITE_UTF8, nullptr, esperarMuerte, nullptr, nullptr);
+    // On a server the test's trigger waits there by itself.
+    if (db.handle())
+        sqlite3_create_function(db.handle(), "esperar_muerte", 0, SQLITE_UTF8, nullptr, esperarMuerte, nullptr,
+                                nullptr);
     auto centro = maestros::leerCentro(db, idcentro);
     if (!centro) {
         std::fputs("no existe el centro\n", stderr);
