@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/LectorCsv.h"
 
-#include <QLocale>
 #include <QStringDecoder>
 #include <cerrno>
 #include <csv.h>
@@ -14,12 +13,7 @@ namespace {
 
 constexpr int kLargoRecorte = 60;
 constexpr int kLineasNombradas = 5;
-
-// Numbers as a Spanish reader writes them, whatever the system's language: 50.000, 1.000.000.
-QString cifra(qint64 n)
-{
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(n);
-}
+static_assert(kMaxFilas == 2'000'000, "the refusal says two million");
 
 // Also a value that was protected already, so that reading it back removes one mark only.
 bool pareceFormula(QStringView v)
@@ -193,8 +187,8 @@ void finFila(int, void* datos)
         vacia = vacia && campo.trimmed().isEmpty();
     if (l->error.isEmpty() && !vacia) {
         if (l->registro > kMaxFilas)
-            l->error = QStringLiteral("El fichero tiene más de %1 filas, las que se pueden leer de una vez.")
-                           .arg(cifra(kMaxFilas));
+            l->error =
+                QStringLiteral("El fichero tiene más de dos millones de filas, las que se pueden leer de una vez.");
         else {
             l->fila.numero = l->registro;
             (*l->alLeer)(l->fila);
@@ -315,13 +309,14 @@ QString recorte(const QString& valor)
 {
     if (valor.size() <= kLargoRecorte)
         return valor;
-    return valor.left(kLargoRecorte) + QStringLiteral("… (%1 caracteres)").arg(cifra(valor.size()));
+    return valor.left(kLargoRecorte) + QStringLiteral("… (%1 caracteres)").arg(valor.size());
 }
 
 QString textoDemasiadoGrande(qint64 bytes)
 {
     return QStringLiteral("El fichero tiene %1 MB y se leen como mucho %2 MB.")
-        .arg(cifra((bytes + 1048575) / 1048576), cifra(kMaxBytes / 1048576));
+        .arg((bytes + 1048575) / 1048576)
+        .arg(kMaxBytes / 1048576);
 }
 
 QString comoTexto(const QString& valor)

@@ -31,7 +31,7 @@ enum class Codificacion {
 
 // Far above any office's file, low enough that a reading stays well under a gigabyte of memory.
 constexpr qint64 kMaxBytes = 256LL * 1024 * 1024;
-constexpr int kMaxFilas = 1'000'000;
+constexpr int kMaxFilas = 2'000'000; // the header counted
 
 struct Formato
 {

@@ -178,7 +178,7 @@ TEST_F(ImportacionCsvTest, TooLargeFilesAreRefusedUnreadAndLongValuesAreCut)
     const importacion::Vista v = importacion::preparar(db(), kCabecera + "00000000T;ANA;" + largo.toUtf8() + "\n");
     ASSERT_EQ(v.filas.size(), 1u);
     EXPECT_EQ(v.filas[0].detalle,
-              QStringLiteral("El tipo de jornada «%1… (50.000 caracteres)» debe ser C (tiempo completo) o P (tiempo "
+              QStringLiteral("El tipo de jornada «%1… (50000 caracteres)» debe ser C (tiempo completo) o P (tiempo "
                              "parcial)")
                   .arg(QString(60, u'X')));
 }
