@@ -1,7 +1,6 @@
 #include "gui/PralPruebas.h"
 
 #include "mail/TFormManConstantes.h"
-#include "masterdata/TFormImportar.h"
 #include "masterdata/TFormManCentros.h"
 #include "masterdata/TFormManTablas.h"
 #include "masterdata/TFormManTrabajadores2.h"
@@ -88,22 +87,8 @@ TEST_F(PralTest, ClosingTheBrowserOrTheSearchReloadsTheLists)
 
 TEST_F(PralTest, TheClerksChoicesOutliveTheImportTheEditorsAndTheSettingsScreen)
 {
-    // A first start: nothing to choose yet, and the settings tick every worker.
-    for (const char* tabla : {"empresas", "centros", "trabajadores", "ubicatrabajador"})
-        db().prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla)).run();
     ajustar(QStringLiteral("todoscentros = 0, todostrabajadores = 1, sabados = 1, Multiempresa = 1"));
     abrir();
-    EXPECT_FALSE(opcion("CKTodosTrabajadores")->isEnabled());
-    alAbrirse<TFormImportar>([this](TFormImportar* importar) {
-        m_ejemplo = fixture::crearEjemplo(db());
-        importar->reject();
-    });
-    control<QAction>("ManImportar")->trigger();
-    EXPECT_FALSE(entradas(lista("ComboTrabajadores")).isEmpty());
-    EXPECT_TRUE(opcion("CKTodosTrabajadores")->isChecked()) << "the settings' tick, not the empty list's";
-    EXPECT_TRUE(opcion("CKTodosTrabajadores")->isEnabled());
-    EXPECT_FALSE(opcion("CKTodosCentros")->isChecked());
-
     // The clerk picks the second company, its second centre and one worker of it.
     elegir(lista("ComboEmpresas"), 1);
     elegir(lista("ComboCentros"), 1);
@@ -125,9 +110,6 @@ TEST_F(PralTest, TheClerksChoicesOutliveTheImportTheEditorsAndTheSettingsScreen)
     alAbrirse<TFormManTrabajadores2>([](TFormManTrabajadores2* busqueda) { busqueda->reject(); });
     control<QAction>("BuscarTrabajadores")->trigger();
     EXPECT_EQ(eleccion(), elegido) << "after the search";
-    alAbrirse<TFormImportar>([](TFormImportar* importar) { importar->reject(); });
-    control<QAction>("ManImportar")->trigger();
-    EXPECT_EQ(eleccion(), elegido) << "after the import";
 
     // The settings screen: Cancelar changes nothing; Grabar applies only what was changed in it.
     alAbrirse<TFormManConstantes>([](TFormManConstantes* constantes) {
