@@ -14,5 +14,8 @@ std::vector<lote::Modo> modosLote()
 
 int ejecutarLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida, QTextStream& errores)
 {
+    // Creating a base is the one run that must not find one, so it stands before the modes, which all open theirs.
+    if (lote::pide(argumentos, QStringLiteral("crear")) && !argumentos.contains(QStringLiteral("--help")))
+        return crearBase(argumentos, baseDefecto, salida, errores);
     return lote::ejecutar(modosLote(), argumentos, baseDefecto, salida, errores);
 }
