@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker search over 20,000 workers: the time of one search (the statement, the rows into the grid's
 // model and the centres column), for the kinds of text a clerk types.
 // Usage: bench_busqueda [ROUNDS] [--trabajadores N] [--base FICHERO|postgresql://...]  (5 rounds, 20,000

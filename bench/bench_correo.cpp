@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mails 200 centre PDFs (two companies of 100 centres, about 40 KB each) to a real SMTPS server on loopback,
 // one connection per message as the program sends them, with 1 and then 4 messages at once (or the numbers
 // given), and prints for each the total time, messages per second and the speed-up against one at a time.

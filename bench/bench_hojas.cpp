@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes 7,200 sheets (20 centres x 30 workers x 12 months) through the PDF output run, one worker and
 // several, then draws the same pages with a bare QPdfWriter (and the ReportLab peer, if given), in
 // alternating rounds, and prints throughput, speed-up, size and peak memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the import of a payroll office's spreadsheet: the preview and the one-transaction apply of 200 workers
 // in 5 centres (with 6 bad rows), the preview of the same file once imported, and the same for 5,000 workers.
 // Usage: bench_importacion [ROUNDS] [--base postgresql://...]  (3 rounds by default; without --base, a new

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of src/ stand on each other in floors: a source may include headers of its own folder or of a
 # lower floor, never of a neighbour on its floor or of one above. A shared helper that a lower folder needs
 # belongs lower down, not in the folder of the window that first used it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core promises no widgets: a window or printer header in a core source, a Widgets or PrintSupport library
 # among quorvel_core's links, or a core program needing their shared libraries fails this check.
 # Qt's own include root is on the core's path, so <QtWidgets/QWidget> would compile there: only this check

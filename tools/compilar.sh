@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures once, then rebuilds only what changed.
 set -euo pipefail
 RAIZ="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's test command on a fresh Debian 13 system in a chroot, builds and tries the Debian 13
 # package there, and passes database files both ways between this machine's build and the one in the chroot.
 # With --sin-paquete (what CI runs) the package part is left out: the suite and the files are what change

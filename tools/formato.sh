@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a tracked C++ file is off the style of .clang-format (clang-format's dry run with errors).
 set -euo pipefail
 RAIZ="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of this tree (the .deb lands in the folder above it, as usual) and checks it.
 set -euo pipefail
 RAIZ="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs only the Debian packages that are missing, so a second run costs nothing.
 set -euo pipefail
 # Names valid on Debian 12 and 13; other scripts add their own as arguments.

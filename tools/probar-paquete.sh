@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built package and tries it as an ordinary user with a home of its own: the batch program's help,
 # the window program's first start under Xvfb (its file in the user's data folder) and a batch run that
 # writes a PDF beside the database.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs the whole test suite.
 set -euo pipefail
 RAIZ="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the sanitizer variant (AddressSanitizer with leak checking, UndefinedBehaviorSanitizer) in its own
 # folder, build-asan, and runs the whole test suite under it. Any report fails, including one written by a
 # program a test starts (store_writer, quorvel-lote), whose exit code a test might not look at.

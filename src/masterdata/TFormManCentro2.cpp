@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "masterdata/TFormManCentro2.h"
 
 #include "base/ManejadorErrores.h"

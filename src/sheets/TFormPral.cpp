@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its creation and first show, actions, menus and tool bar, and the keys it sees first.
 #include "sheets/TFormPral.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's entries into the calendar screens and the holiday plan.
 #include "sheets/TFormPral.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the main window's body: selection lists, options, output, the month view and the hidden
 // controls that carry state.
 #include "sheets/TFormPral.h"

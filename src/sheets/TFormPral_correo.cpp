@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's entries into the settings screen and the mail sending.
 #include "sheets/TFormPral.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The company, centre and worker lists of the main window: loading them and reacting to the user's choice.
 #include "sheets/TFormPral.h"
 

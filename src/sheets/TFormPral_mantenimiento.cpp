@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's entries into the master data screens.
 #include "sheets/TFormPral.h"
 

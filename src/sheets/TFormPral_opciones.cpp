@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's options, months and month view, and the settings load that sets them.
 #include "sheets/TFormPral.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output run as the main window drives it: the request from its controls, the run's questions
 // answered by the window, and the result shown (mail actions, log, centre selection, PDF folder).
 #include "sheets/TFormPral.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/Correo.h"
 #include "support/ServidorSmtps.h"
 #include "support/TempDir.h"

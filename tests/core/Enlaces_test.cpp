@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a record links to is checked inside the write that makes the link: two connections on one file stand
 // for two copies of the program, the second changing things behind the first one's open form.
 #include "calendars/GestionCalendarios.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer mode against a real CUPS scheduler that each test starts for itself.
 #include "data/TMD.h"
 #include "reports/PrintQueue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several copies of the batch tool on one database at the same time, as real processes.
 #include "base/TextHelpers.h"
 #include "data/Constantes.h"

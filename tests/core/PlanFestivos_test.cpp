@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendars/PlanFestivos.h"
 #include "calendars/TFormLisPlanFestivos.h"
 #include "data/TMD.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new clerk sees, in the order they see it: the first start on an empty file, then the end of a PDF
 // run with its summary and its log. With QUORVEL_CAPTURAS naming a folder the moments are saved there as PNG
 // files (the pictures of the docs folder come from here).

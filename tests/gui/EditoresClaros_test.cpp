@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new clerk met in the record editors: unsaved changes, the working-time type, name lengths, the
 // postal code and the worker's centres, driven through the real windows.
 #include "gui/MaestrosPruebas.h"

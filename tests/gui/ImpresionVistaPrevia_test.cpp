@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing from the engine's preview and from the year view, through a CUPS scheduler the test starts itself.
 #include "base/Interaccion.h"
 #include "reports/Report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Interaccion.h"
 #include "base/ManejadorErrores.h"
 #include "reports/Report.h"

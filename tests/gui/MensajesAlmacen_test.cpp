@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each failure of the store brought about by its real cause, and read the same from a record editor as from the
 // general handler (here the settings screen, whose "Grabar" has no handling of its own).
 #include "gui/MaestrosPruebas.h"

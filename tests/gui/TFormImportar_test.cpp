@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import window and the main window's import, export and doubtful-data entries, driven as a clerk does.
 #include "masterdata/TFormDatosDudosos.h"
 #include "masterdata/TFormImportar.h"

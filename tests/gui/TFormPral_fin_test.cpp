@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows and keeps once an output run has ended, however it ended.
 #include "gui/PralPruebas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Directo impresora" from the main window, printing through a CUPS scheduler the test starts itself.
 #include "gui/PralPruebas.h"
 #include "support/ServidorCups.h"

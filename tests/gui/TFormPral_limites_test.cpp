@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at the edges: the first and last months a run accepts, ranges too long to run, and the
 // PDF folder shown as the run will use it.
 #include "gui/PralPruebas.h"

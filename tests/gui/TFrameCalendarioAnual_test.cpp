@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendars/GestionCalendarios.h"
 #include "calendars/TColorCalendar.h"
 #include "calendars/TFormManCalen.h"

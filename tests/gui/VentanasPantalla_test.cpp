@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the program on the screen of a small office laptop, 1366×768: the window, title bar
 // included, fits beside the desktop's panel, and no button is cut off by the window or by what holds it.
 #include "gui/PralPruebas.h"

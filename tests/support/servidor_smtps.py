@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """SMTP server on loopback for the mail tests and the benchmark.
 
 Usage: servidor_smtps.py MODE CERT KEY SPOOL USER PASSWORD

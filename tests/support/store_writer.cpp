@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second process on a shared database: writes N rows for the concurrency test; changes a centre's code and
 // stops half-way through it, waiting to be killed; or, with --recodificar, is another copy's clerk changing a
 // centre's short code back and forth through the centre editor's own store operation, for the given time.
