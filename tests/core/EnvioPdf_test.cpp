@@ -43,12 +43,7 @@ protected:
         Constantes c = leerConstantes(db());
         c.RutaPDF = m_carpeta;
         c.eNombreEnvio = QStringLiteral("Transportes Álamo");
-        c.eDireccionEnvio = QStringLiteral("nominas@alamo.es");
-        c.eHost = QStringLiteral("127.0.0.1");
-        c.ePuerto = QString::number(m_servidor.puerto());
-        c.eUsuario = m_servidor.usuario();
-        c.ePassword = m_servidor.clave();
-        c.eOK = true;
+        m_servidor.cuentaEn(c);
         grabarConstantes(db(), c);
         QDir().mkpath(m_carpeta);
     }

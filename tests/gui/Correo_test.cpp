@@ -93,12 +93,7 @@ protected:
             .run();
         Constantes c = leerConstantes(db());
         c.eNombreEnvio = QStringLiteral("Transportes Álamo");
-        c.eDireccionEnvio = QStringLiteral("nominas@alamo.es");
-        c.eHost = QStringLiteral("127.0.0.1");
-        c.ePuerto = QString::number(m_servidor.puerto());
-        c.eUsuario = m_servidor.usuario();
-        c.ePassword = m_servidor.clave();
-        c.eOK = true;
+        m_servidor.cuentaEn(c);
         c.generarPDF = true;
         c.impresora = false;
         c.todoscentros = true;

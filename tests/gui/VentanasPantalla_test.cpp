@@ -189,12 +189,7 @@ TEST_F(VentanasPantallaTest, DISABLED_TheMainWindowStaysOnTheScreenThroughAMonth
                                         std::pair{m_ejemplo.oficinas, QStringLiteral("oficinas@alamo.es")}})
         db().prepare(QStringLiteral("UPDATE centros SET email = ? WHERE id = ?")).bindAll(email, centro.id).run();
     Constantes c = leerConstantes(db());
-    c.eDireccionEnvio = QStringLiteral("nominas@alamo.es");
-    c.eHost = QStringLiteral("127.0.0.1");
-    c.ePuerto = QString::number(servidor.puerto());
-    c.eUsuario = servidor.usuario();
-    c.ePassword = servidor.clave();
-    c.eOK = true;
+    servidor.cuentaEn(c);
     c.generarPDF = true;
     c.impresora = false;
     c.todoscentros = true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ServidorSmtps.h"
 
+#include "data/Constantes.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -177,4 +179,14 @@ QStringList ServidorSmtps::malFormados() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void ServidorSmtps::cuentaEn(Constantes& c) const
+{
+    c.eDireccionEnvio = QStringLiteral("nominas@alamo.es");
+    c.eHost = QStringLiteral("127.0.0.1");
+    c.ePuerto = QString::number(m_puerto);
+    c.eUsuario = m_usuario;
+    c.ePassword = m_clave;
+    c.eOK = true;
 }

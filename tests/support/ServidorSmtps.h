@@ -10,6 +10,8 @@
 
 // A real SMTP server (python3-aiosmtpd) on a free loopback port, run as a child process for the life of
 // the object. Its certificate is trusted through SSL_CERT_FILE, as a company's own authority would be.
+struct Constantes;
+
 class ServidorSmtps
 {
 public:
@@ -42,6 +44,8 @@ public:
     int puerto() const { return m_puerto; }
     QString usuario() const { return m_usuario; }
     QString clave() const { return m_clave; }
+    // Points the settings' account at this server, sending as nominas@alamo.es, and marks it checked.
+    void cuentaEn(Constantes& c) const;
     // The accepted messages, in order of arrival.
     QList<QJsonObject> mensajes() const;
     // Every command line the server received, in order, as received (the message itself left out).
