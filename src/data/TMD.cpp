@@ -2,6 +2,7 @@
 
 #include "data/Constantes.h"
 #include "data/Schema.h"
+#include "store/Copia.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-TMD::TMD(const QString& rutaBaseDatos) : m_ruta(rutaBaseDatos), m_db(std::make_unique<store::Database>(rutaBaseDatos))
+TMD::TMD(const QString& rutaBaseDatos)
+    : m_ruta(rutaBaseDatos), m_db(std::make_unique<store::Database>(rutaBaseDatos)), m_bloqueo(rutaBaseDatos)
 {
 }
 
@@ -36,10 +38,41 @@ store::Database& TMD::Quorvel()
 {
     if (m_abierta)
         return *m_db;
+    const bool fichero = copias::esFichero(m_ruta);
+    // Held while the file is open, so that a restore from another copy waits for this one to close.
+    if (fichero)
+        m_bloqueo.compartir();
     if (QFileInfo::exists(m_ruta)) {
-        m_db->open();
+        try {
+            m_db->open();
+        } catch (const store::StoreError& e) {
+            cerrar();
+            // A file that is no database at all is only called damaged when there is a copy to put back.
+            if (fichero && store::esFicheroDanado(e.codigo())) {
+                const QString carpeta = copias::carpeta(m_ruta, QString());
+                if (auto ultima = copias::ultimaBuena(carpeta, m_ruta))
+                    throw copias::BaseDanada(m_ruta, e.message(), std::move(ultima), carpeta);
+            }
+            throw;
+        }
+        if (fichero) {
+            // Before any write: a damaged file written to only gets worse.
+            const QString problemas = store::comprobarBase(*m_db, false);
+            if (!problemas.isEmpty()) {
+                const QString carpeta = carpetaCopias();
+                cerrar();
+                throw copias::BaseDanada(m_ruta, problemas, copias::ultimaBuena(carpeta, m_ruta), carpeta);
+            }
+        }
         if (m_db->userVersion() < 1)
             throw store::StoreError(store::kNoEsBaseQuorvel);
+        if (fichero && copiaDiaria) {
+            try {
+                m_copiaDelDia = copias::diaria(*m_db, m_ruta, carpetaCopias(), ahora());
+            } catch (const copias::ErrorCopia& e) {
+                m_avisoCopia = e.message();
+            }
+        }
         schema::actualizar(*m_db);
     } else {
         // Relative, so that the file and its PDF folder can move together.
@@ -47,6 +80,22 @@ store::Database& TMD::Quorvel()
     }
     m_abierta = true;
     return *m_db;
+}
+
+void TMD::cerrar()
+{
+    m_db = std::make_unique<store::Database>(m_ruta);
+    m_bloqueo.soltar();
+}
+
+QString TMD::carpetaCopias()
+{
+    return m_db->isOpen() ? copias::carpeta(*m_db, m_ruta) : copias::carpetaDe(m_ruta);
+}
+
+copias::Copia TMD::restaurar(const QString& copia)
+{
+    return copias::restaurarAbierta(Quorvel(), m_bloqueo, m_ruta, carpetaCopias(), copia, ahora());
 }
 
 bool TMD::caracteresValidos(const QString& text)

@@ -1,6 +1,7 @@
 #include "sheets/Lote.h"
 
 #include "base/ArgumentosLote.h"
+#include "base/CopiasLote.h"
 #include "base/Meses.h"
 #include "calendars/FestivosLote.h"
 #include "calendars/PlanFestivosLote.h"
@@ -103,6 +104,10 @@ private:
 
 int ejecutarLote(const QStringList& argumentos, const QString& baseDefecto, QTextStream& salida, QTextStream& errores)
 {
+    if (esCopiasLote(argumentos))
+        return argumentos.contains(QStringLiteral("--copia"))
+                   ? ejecutarCopiaLote(argumentos, baseDefecto, salida, errores)
+                   : ejecutarRestaurarLote(argumentos, baseDefecto, salida, errores);
     if (argumentos.contains(QStringLiteral("--plan-festivos")))
         return ejecutarPlanFestivosLote(argumentos, baseDefecto, salida, errores);
     if (esImportacionLote(argumentos))
@@ -137,7 +142,8 @@ int ejecutarLote(const QStringList& argumentos, const QString& baseDefecto, QTex
                           "  quorvel-lote --importar FICHERO [--comprobar] [--parcial] [--base FICHERO]\n"
                           "  quorvel-lote --exportar FICHERO [--empresa ID] [--base FICHERO]\n")
                    << Qt::endl
-                   << kAyudaFestivos;
+                   << kAyudaFestivos << Qt::endl
+                   << kAyudaCopias;
             return Correcto;
         }
         const bool porEmpresa = opciones.contains(QStringLiteral("empresa"));
