@@ -71,6 +71,9 @@ std::unique_ptr<TMD> abrirBase(const QString& base, QTextStream& errores)
         errores << QStringLiteral("No se puede abrir la base de datos %1: %2").arg(base, e.message()) << Qt::endl;
         return nullptr;
     }
+    // The run goes on without the day's copy; whoever reads the terminal learns it was not made.
+    if (!md->avisoCopia().isEmpty())
+        errores << md->avisoCopia() << Qt::endl;
     return md;
 }
 

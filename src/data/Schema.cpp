@@ -70,7 +70,8 @@ std::vector<Table> buildTables()
                   text("e-usuario"),
                   text("e-password"),
                   text("e-certificado"),
-                  integer("e-conexiones")},
+                  integer("e-conexiones"),
+                  text("RutaCopias")},
                  {}});
     t.push_back({QStringLiteral("Listado"),
                  {integer("idempresa"), integer("idcentro"), integer("idcalendario"), text("e_nombre"), text("e_nif"),
@@ -234,6 +235,13 @@ void pasoConexiones(store::Database& db)
                     .arg(kConexionesDefecto));
 }
 
+// Version 6: constantes.RutaCopias, the copies folder; empty means "Copias" beside the file.
+void pasoCopias(store::Database& db)
+{
+    if (!existeCampo(db, QStringLiteral("constantes"), QStringLiteral("RutaCopias")))
+        db.exec(QStringLiteral("ALTER TABLE constantes ADD COLUMN \"RutaCopias\" TEXT DEFAULT ''"));
+}
+
 struct Paso
 {
     int version;
@@ -242,7 +250,8 @@ struct Paso
 
 // In version order. Each step checks what is there before it adds it, so it is harmless on a file that has
 // it already and steps can be renumbered.
-const Paso kPasos[] = {{2, &pasoEnvios}, {3, &pasoComunidad}, {4, &pasoFicheros}, {5, &pasoConexiones}};
+const Paso kPasos[] = {
+    {2, &pasoEnvios}, {3, &pasoComunidad}, {4, &pasoFicheros}, {5, &pasoConexiones}, {6, &pasoCopias}};
 
 } // namespace
 
@@ -272,13 +281,13 @@ void createDatabase(store::Database& db, const QString& rutaPdf)
         return; // another copy created it first
     for (const QString& statement : ddl(db))
         db.exec(statement);
-    db
-        .prepare(QStringLiteral(
-            "INSERT INTO constantes (empresa, sabados, domingos, festivos, autocentros, diasemana, "
-            "todostrabajadores, todoscentros, impresora, generarPDF, Multiempresa, Calenxcentros, VerHoras, "
-            "\"E-OK\", RutaPDF, \"e-nombreenvio\", \"e-direccionenvio\", \"e-host\", \"e-puerto\", "
-            "\"e-usuario\", \"e-password\", \"e-conexiones\") VALUES (0, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1, 0, ?, '', "
-            "'', '', '', '', '', ?)"))
+    db.prepare(QStringLiteral(
+                   "INSERT INTO constantes (empresa, sabados, domingos, festivos, autocentros, diasemana, "
+                   "todostrabajadores, todoscentros, impresora, generarPDF, Multiempresa, Calenxcentros, VerHoras, "
+                   "\"E-OK\", RutaPDF, \"e-nombreenvio\", \"e-direccionenvio\", \"e-host\", \"e-puerto\", "
+                   "\"e-usuario\", \"e-password\", \"e-conexiones\", \"RutaCopias\") VALUES (0, 1, 1, 1, 0, 1, 1, 0, "
+                   "0, 1, 1, 0, 1, "
+                   "0, ?, '', '', '', '', '', '', ?, '')"))
         .bind(1, rutaPdf)
         .bind(2, kConexionesDefecto)
         .run();

@@ -13,8 +13,8 @@ namespace schema {
 
 // 1: the first schema. 2: the register of sent mail and the account's own authority file. 3: Calendarios.comunidad,
 // the community whose official holidays a calendar takes. 4: the register of written PDF files.
-// 5: constantes.e-conexiones, messages sent at once.
-constexpr int kVersion = 5;
+// 5: constantes.e-conexiones, messages sent at once. 6: constantes.RutaCopias, the copies folder.
+constexpr int kVersion = 6;
 
 struct Field
 {

@@ -3,6 +3,7 @@
 
 #include "data/Constantes.h"
 #include "data/Schema.h"
+#include "store/Copia.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-TMD::TMD(const QString& rutaBaseDatos) : m_ruta(rutaBaseDatos), m_db(std::make_unique<store::Database>(rutaBaseDatos))
+TMD::TMD(const QString& rutaBaseDatos)
+    : m_ruta(rutaBaseDatos), m_db(std::make_unique<store::Database>(rutaBaseDatos)), m_bloqueo(rutaBaseDatos)
 {
 }
 
@@ -37,10 +39,41 @@ store::Database& TMD::Quorvel()
 {
     if (m_abierta)
         return *m_db;
+    const bool fichero = copias::esFichero(m_ruta);
+    // Held while the file is open, so that a restore from another copy waits for this one to close.
+    if (fichero)
+        m_bloqueo.compartir();
     if (!m_db->vacia()) {
-        m_db->open();
+        try {
+            m_db->open();
+        } catch (const store::StoreError& e) {
+            cerrar();
+            // A file that is no database at all is only called damaged when there is a copy to put back.
+            if (fichero && store::esFicheroDanado(e.codigo())) {
+                const QString carpeta = copias::carpeta(m_ruta, QString());
+                if (auto ultima = copias::ultimaBuena(carpeta, m_ruta))
+                    throw copias::BaseDanada(m_ruta, e.message(), std::move(ultima), carpeta);
+            }
+            throw;
+        }
+        if (fichero) {
+            // Before any write: a damaged file written to only gets worse.
+            const QString problemas = store::comprobarBase(*m_db, false);
+            if (!problemas.isEmpty()) {
+                const QString carpeta = carpetaCopias();
+                cerrar();
+                throw copias::BaseDanada(m_ruta, problemas, copias::ultimaBuena(carpeta, m_ruta), carpeta);
+            }
+        }
         if (m_db->userVersion() < 1)
             m_db->rechazarAjena();
+        if (fichero && copiaDiaria) {
+            try {
+                m_copiaDelDia = copias::diaria(*m_db, m_ruta, carpetaCopias(), ahora());
+            } catch (const copias::ErrorCopia& e) {
+                m_avisoCopia = e.message();
+            }
+        }
         schema::actualizar(*m_db);
     } else {
         // Relative, so that the file and its PDF folder can move together.
@@ -53,6 +86,22 @@ store::Database& TMD::Quorvel()
 bool TMD::vacia()
 {
     return !m_abierta && m_db->vacia();
+}
+
+void TMD::cerrar()
+{
+    m_db = std::make_unique<store::Database>(m_ruta);
+    m_bloqueo.soltar();
+}
+
+QString TMD::carpetaCopias()
+{
+    return m_db->isOpen() ? copias::carpeta(*m_db, m_ruta) : copias::carpetaDe(m_ruta);
+}
+
+copias::Copia TMD::restaurar(const QString& copia)
+{
+    return copias::restaurarAbierta(Quorvel(), m_bloqueo, m_ruta, carpetaCopias(), copia, ahora());
 }
 
 bool TMD::caracteresValidos(const QString& text)

@@ -140,6 +140,10 @@ void TFormPral::crearMenus()
 {
     QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
     archivo->setObjectName(QStringLiteral("Archivo"));
+    QAction* copiasSeguridad = archivo->addAction(QStringLiteral("Copias de seguridad…"));
+    copiasSeguridad->setObjectName(QStringLiteral("CopiasSeguridad"));
+    errores::conectar(copiasSeguridad, &QAction::triggered, this, [this] { CopiasSeguridadExecute(); });
+    archivo->addSeparator();
     archivo->addAction(m_salir);
 
     QMenu* mantenimiento = menuBar()->addMenu(QStringLiteral("Mantenimiento"));
@@ -152,6 +156,9 @@ void TFormPral::crearMenus()
     mantenimiento->addAction(m_manExportar);
     mantenimiento->addSeparator();
     mantenimiento->addAction(m_manConstantes);
+    QAction* comprobar = mantenimiento->addAction(QStringLiteral("Comprobar la base de datos"));
+    comprobar->setObjectName(QStringLiteral("ComprobarBase"));
+    errores::conectar(comprobar, &QAction::triggered, this, [this] { ComprobarBaseExecute(); });
     // The register of sent mail; it changes nothing, so nothing is reloaded after it.
     QAction* envios = mantenimiento->addAction(QStringLiteral("Envíos realizados"));
     envios->setObjectName(QStringLiteral("ManEnvios"));

@@ -157,6 +157,10 @@ private:
     void BotCalendarCentrosClick();
     void GenerarPlanFestivosExecute();
 
+    // Copies of the file and its check (TFormPral_copias.cpp)
+    void CopiasSeguridadExecute();
+    void ComprobarBaseExecute();
+
     // Settings screen and mail (TFormPral_correo.cpp)
     void ManConstantesExecute();
     void EnvioCorreosExecute();

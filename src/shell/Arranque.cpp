@@ -3,21 +3,63 @@
 
 #include "base/Interaccion.h"
 #include "data/TMD.h"
+#include "sheets/TFormCopias.h"
 #include "sheets/TFormPral.h"
 #include "store/StoreError.h"
 
 #include <QStringList>
 #include <QTextStream>
 
+namespace {
+
+// A damaged file at start: the clerk is told which copy is the latest good one and may put it back. True when
+// it was put back, so the window can be tried again.
+bool ofrecerCopia(TMD& md, const copias::BaseDanada& danada)
+{
+    const std::optional<copias::Copia>& ultima = danada.ultimaBuena();
+    if (!ultima) {
+        Interaccion::actual().error(nullptr, danada.message());
+        return false;
+    }
+    if (!Interaccion::actual().confirmar(nullptr,
+                                         danada.message() + QStringLiteral("\n\n") + TFormCopias::preguntaDanada(),
+                                         QStringLiteral("Base de datos dañada")))
+        return false;
+    try {
+        const copias::Copia aparte =
+            copias::restaurarFichero(md.rutaBaseDatos(), danada.carpeta(), ultima->ruta, md.ahora());
+        Interaccion::actual().mensaje(nullptr, TFormCopias::textoRestaurada(*ultima, aparte));
+        return true;
+    } catch (const copias::ErrorCopia& e) {
+        Interaccion::actual().error(nullptr, e.message());
+    }
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<TFormPral> crearVentanaPrincipal(TMD& md)
 {
-    try {
-        return std::make_unique<TFormPral>(md);
-    } catch (const store::StoreError& e) {
-        Interaccion::actual().error(
-            nullptr, QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(md.rutaBaseDatos(), e.message()));
+    bool restaurada = false;
+    for (;;) {
+        try {
+            auto ventana = std::make_unique<TFormPral>(md);
+            // The program works without the day's copy, but the clerk must know it was not made.
+            if (!md.avisoCopia().isEmpty())
+                Interaccion::actual().mensaje(nullptr, md.avisoCopia());
+            return ventana;
+        } catch (const copias::BaseDanada& e) {
+            // One restore only: a copy that passed its check and still fails is a fault of another kind.
+            if (restaurada || !ofrecerCopia(md, e))
+                return nullptr;
+            restaurada = true;
+        } catch (const store::StoreError& e) {
+            Interaccion::actual().error(
+                nullptr,
+                QStringLiteral("No se puede abrir la base de datos %1:\n%2").arg(md.rutaBaseDatos(), e.message()));
+            return nullptr;
+        }
     }
-    return nullptr;
 }
 
 int leerArgumentosVentana(const QStringList& argumentos, QString& base, QTextStream& salida, QTextStream& errores)

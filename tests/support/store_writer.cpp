@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second process on a shared database: writes N rows for the concurrency test; changes a centre's code and
 // stops half-way through it, waiting to be killed; or, with --recodificar, is another copy's clerk changing a
-// centre's short code back and forth through the centre editor's own store operation, for the given time.
+// centre's short code back and forth through the centre editor's own store operation, for the given time; or,
+// with --esperar, keeps the file open until its input closes.
 #include "data/TMD.h"
 #include "masterdata/Maestros.h"
 #include "store/Database.h"
@@ -88,6 +89,21 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", e.what());
             return 1;
         }
+    }
+    // Another copy of the program with the file open, until its input is closed.
+    if (argc == 3 && QByteArray(argv[2]) == "--esperar") {
+        TMD md(QString::fromLocal8Bit(argv[1]));
+        try {
+            md.Quorvel();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        std::fputs("abierta\n", stdout);
+        std::fflush(stdout);
+        while (std::fgetc(stdin) != EOF) {
+        }
+        return 0;
     }
     if (argc != 4 && !(argc == 5 && QByteArray(argv[2]) == "recodificar")) {
         std::fprintf(stderr, "uso: store_writer BASE ETIQUETA FILAS | BASE recodificar ID CODIGO2 | BASE --recodificar "
