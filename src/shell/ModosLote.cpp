@@ -25,7 +25,7 @@ int ejecutarLote(const QStringList& argumentos, const QString& baseDefecto, QTex
                    : ejecutarRestaurarLote(argumentos, baseDefecto, salida, errores);
     const bool ayuda = argumentos.contains(QStringLiteral("--help"));
     if (lote::pide(argumentos, QStringLiteral("crear")) && !ayuda)
-        return crearBase(argumentos, baseDefecto, salida, errores);
+        return lote::crearBase(argumentos, baseDefecto, salida, errores);
     const int estado = lote::ejecutar(modosLote(), argumentos, baseDefecto, salida, errores);
     // The general help ends with the copies' lines.
     if (ayuda && argumentos.size() == 1)
