@@ -6,8 +6,10 @@
 #include "support/Fixture.h"
 #include "support/TempDir.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,8 +62,12 @@ TEST(CopiasTest, CopyTakenWhileAnotherProcessWritesOpensAndPassesTheCheck)
     TMD md(ruta);
     store::Database& db = md.Quorvel();
     QProcess escritor;
-    escritor.start(QStringLiteral(QUORVEL_STORE_WRITER), {ruta, QStringLiteral("x"), QStringLiteral("600")});
+    escritor.start(QStringLiteral(QUORVEL_STORE_WRITER), {ruta, QStringLiteral("x"), QStringLiteral("2000")});
     ASSERT_TRUE(escritor.waitForStarted());
+    // The copies start once the rows are going in, so that they overlap the writes however fast the machine.
+    QDeadlineTimer plazo(60000);
+    while (cuenta(db, QStringLiteral("main.Listado")) == 0 && !plazo.hasExpired())
+        QThread::msleep(5);
     // Copies while the other process commits row after row; each one is one state of the file.
     int durante = 0;
     int aMedias = 0;
@@ -75,7 +81,7 @@ TEST(CopiasTest, CopyTakenWhileAnotherProcessWritesOpensAndPassesTheCheck)
         const qint64 filas = cuenta(copia, QStringLiteral("main.Listado"));
         EXPECT_GE(filas, anterior);
         anterior = filas;
-        aMedias += filas > 0 && filas < 600;
+        aMedias += filas > 0 && filas < 2000;
         EXPECT_EQ(cuenta(copia, QStringLiteral("trabajadores")), 50);
     }
     ASSERT_TRUE(escritor.waitForFinished(120000));

@@ -89,10 +89,11 @@ TEST(CopiasArranqueTest, DamagedFileAtStartNamesTheLatestGoodCopyAndRestoresItOn
         TMD md(ruta);
         fixture::crearEjemplo(md.Quorvel());
     }
+    qint64 copiados = 0;
     {
         TMD md(ruta);
         md.fijarReloj([] { return kLunes; });
-        md.Quorvel();
+        copiados = trabajadores(md.Quorvel());
         ASSERT_TRUE(md.copiaDelDia().has_value());
     }
     {
@@ -142,5 +143,5 @@ TEST(CopiasArranqueTest, DamagedFileAtStartNamesTheLatestGoodCopyAndRestoresItOn
     QFile apartada(aparte);
     ASSERT_TRUE(apartada.open(QIODevice::ReadOnly));
     EXPECT_EQ(apartada.readAll(), danada);
-    EXPECT_EQ(trabajadores(md.Quorvel()), 6);
+    EXPECT_EQ(trabajadores(md.Quorvel()), copiados);
 }

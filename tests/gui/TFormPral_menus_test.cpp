@@ -51,12 +51,14 @@ TEST_F(PralTest, MenusHoldTheActionsInOrder)
         menus << a->menu();
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->title(), QStringLiteral("&Archivo"));
-    EXPECT_EQ(elementos(menus[0]), QStringList({QStringLiteral("Salir")}));
+    EXPECT_EQ(elementos(menus[0]),
+              QStringList({QStringLiteral("Copias de seguridad…"), QStringLiteral("—"), QStringLiteral("Salir")}));
     EXPECT_EQ(menus[1]->title(), QStringLiteral("Mantenimiento"));
     EXPECT_EQ(elementos(menus[1]),
               QStringList({QStringLiteral("Empresas/centros/trabajadores"), QStringLiteral("Mantenimiento Calendarios"),
                            QStringLiteral("—"), QStringLiteral("Importar…"), QStringLiteral("Exportar…"),
-                           QStringLiteral("—"), QStringLiteral("Constantes"), QStringLiteral("Envíos realizados")}));
+                           QStringLiteral("—"), QStringLiteral("Constantes"),
+                           QStringLiteral("Comprobar la base de datos"), QStringLiteral("Envíos realizados")}));
     EXPECT_EQ(menus[2]->title(), QStringLiteral("Procesos"));
     EXPECT_EQ(elementos(menus[2]),
               QStringList({QStringLiteral("Búsqueda trabajadores"), QStringLiteral("Datos dudosos"),
