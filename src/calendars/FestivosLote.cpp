@@ -67,7 +67,7 @@ void listar(const std::vector<oficiales::DiaPrevisto>& dias, QTextStream& salida
                << d.nombre << QStringLiteral("  (") << oficiales::textoEfecto(d) << QStringLiteral(")") << Qt::endl;
 }
 
-int festivos(Contexto& x, int numero)
+int aplicarFestivos(Contexto& x, int numero)
 {
     const bool oficial = x.tiene(kOficiales.mid(2));
     const int anio = entero(x.opciones, QStringLiteral("anio"), 0, 1900, 2999);
@@ -175,7 +175,7 @@ lote::Modo modoFestivos()
     m.ejecutar = [](Contexto& x) {
         const int numero = entero(x.opciones, QStringLiteral("calendario"), 0, 0, 999999999);
         try {
-            return festivos(x, numero);
+            return aplicarFestivos(x, numero);
         } catch (const ficherofestivos::ErrorFichero& e) {
             x.errores << e.message() << Qt::endl << QStringLiteral("No se ha escrito nada.") << Qt::endl;
             return int(Fallo);
